@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+
+#include <QString>
+#include <QStringList>
+
+#include "FieldType.h"
+
+namespace appserver {
+
+// One user's session on the application server, in process.
+// URLs: "sqlite:PATH" (embedded file, users checked against salted PBKDF2 hashes)
+//       "postgresql://HOST:PORT/DB" (PostgreSQL authenticates the user itself).
+// Every method throws ServerError with a Spanish message on failure.
+class Session {
+public:
+    virtual ~Session() = default;
+
+    static std::unique_ptr<Session> open(const QString& url, const QString& user,
+                                         const QString& password);
+
+    virtual QString user() const = 0;
+
+    // Companies the user may work with (GN_UEMPR), ascending.
+    virtual QVector<int> companies() const = 0;
+
+    // Rows of a named provider. A non-empty commandText replaces the provider's base select:
+    // it must be exactly one SELECT and runs read-only; params bind its :NAME placeholders.
+    virtual ResultSet openProvider(const QString& provider, const Params& params,
+                                   const QString& commandText = {}) = 0;
+
+    // Applies a client's changes to the provider's table in one transaction. Update and delete
+    // find the row by key and by the old value of every field, so a row changed by somebody
+    // else since it was read is refused. More than maxErrors refusals (maxErrors >= 0) roll the
+    // whole delta back; -1 commits every row that could be applied.
+    virtual ApplyResult applyUpdates(const QString& provider, const Delta& delta,
+                                     int maxErrors) = 0;
+
+    // Paths of the programs named by quoted, comma-separated codes, comma-separated in order;
+    // an unknown code gives an empty path at its position.
+    virtual QString buscarPathProgramaArreglo(const QString& quotedCodes) = 0;
+};
+
+}  // namespace appserver
