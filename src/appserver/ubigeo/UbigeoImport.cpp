@@ -1,0 +1,249 @@
+#include "UbigeoImport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVector>
+
+#include "CsvReader.h"
+#include "UbigeoImportError.h"
+
+using namespace Qt::StringLiterals;
+
+namespace appserver {
+
+namespace {
+
+enum class Level { Department, Province, District };
+
+struct Division {
+    int department = 0;
+    int province = 0;
+    int district = 0;
+    QString name;
+    int line = 0;
+};
+
+struct LevelFile {
+    Level level;
+    QString fileName;
+    QString nameColumn;
+};
+
+const LevelFile kLevels[] = {
+    {Level::Department, u"ubigeo_departamento.csv"_s, u"departamento"_s},
+    {Level::Province, u"ubigeo_provincia.csv"_s, u"provincia"_s},
+    {Level::District, u"ubigeo_distrito.csv"_s, u"distrito"_s},
+};
+
+// The data set writes "NA" where a scheme has no code for a division.
+const QString kNoCode = u"NA"_s;
+
+int packedCode(const Division& d) { return d.department * 10000 + d.province * 100 + d.district; }
+
+class Reader {
+public:
+    Reader(UbigeoCodes codes, QVector<UbigeoProblem>& problems, QStringList& notes)
+        : m_codeColumn(codes == UbigeoCodes::Inei ? u"inei"_s : u"reniec"_s),
+          m_problems(problems),
+          m_notes(notes) {}
+
+    QVector<Division> read(const QString& path, const LevelFile& level) {
+        m_file = level.fileName;
+        QVector<Division> divisions;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            problem(0, u"no se puede leer el archivo %1: %2"_s.arg(path, file.errorString()));
+            return divisions;
+        }
+        CsvReader csv(file.readAll());
+        try {
+            QStringList header;
+            if (!csv.next(header)) {
+                problem(1, u"el archivo está vacío"_s);
+                return divisions;
+            }
+            const qsizetype codeAt = header.indexOf(m_codeColumn);
+            const qsizetype nameAt = header.indexOf(level.nameColumn);
+            if (codeAt < 0 || nameAt < 0) {
+                problem(1, u"faltan las columnas \"%1\" y \"%2\" en la cabecera"_s.arg(
+                               m_codeColumn, level.nameColumn));
+                return divisions;
+            }
+            QHash<int, int> lineOfCode;
+            QStringList fields;
+            while (csv.next(fields)) {
+                const int line = csv.recordLine();
+                if (fields.size() == 1 && fields.first().trimmed().isEmpty()) continue;
+                if (fields.size() != header.size()) {
+                    problem(line, u"tiene %1 campos y la cabecera %2"_s.arg(fields.size())
+                                      .arg(header.size()));
+                    continue;
+                }
+                const QString code = fields.at(codeAt).trimmed();
+                const QString name = fields.at(nameAt).simplified();
+                if (code == kNoCode) {
+                    note(line, u"%1 no tiene código %2; no se importa"_s.arg(
+                                   name, m_codeColumn.toUpper()));
+                    continue;
+                }
+                Division d;
+                if (!parseCode(code, level.level, d)) {
+                    problem(line, u"código UBIGEO inválido \"%1\""_s.arg(code));
+                    continue;
+                }
+                if (name.isEmpty()) {
+                    problem(line, u"falta el nombre del código %1"_s.arg(code));
+                    continue;
+                }
+                if (const auto seen = lineOfCode.constFind(packedCode(d)); seen != lineOfCode.cend()) {
+                    problem(line, u"el código %1 ya figura en la línea %2"_s.arg(code).arg(*seen));
+                    continue;
+                }
+                lineOfCode.insert(packedCode(d), line);
+                d.name = name;
+                if (name.size() > UbigeoImport::kNameWidth) {
+                    d.name = name.left(UbigeoImport::kNameWidth);
+                    note(line, u"el nombre \"%1\" se acorta a %2 caracteres"_s.arg(name).arg(
+                                   UbigeoImport::kNameWidth));
+                }
+                d.line = line;
+                divisions << d;
+            }
+        } catch (const ServerError& e) {
+            problem(csv.recordLine(), e.message());
+        }
+        return divisions;
+    }
+
+    // Every province needs its department and every district its province.
+    void checkParents(const QVector<Division>& children, Level level,
+                      const QVector<Division>& parents) {
+        QSet<int> known;
+        for (const Division& p : parents) known.insert(packedCode(p));
+        m_file = kLevels[int(level)].fileName;
+        for (const Division& c : children) {
+            Division parent = c;
+            if (level == Level::Province) parent.province = 0;
+            parent.district = 0;
+            if (!known.contains(packedCode(parent))) {
+                problem(c.line,
+                        u"%1 pertenece a %2 %3, que no figura en %4"_s.arg(
+                            c.name,
+                            level == Level::Province ? u"el departamento"_s : u"la provincia"_s,
+                            QString::number(packedCode(parent)).rightJustified(6, u'0'),
+                            kLevels[int(level) - 1].fileName));
+            }
+        }
+    }
+
+private:
+    static bool parseCode(const QString& code, Level level, Division& d) {
+        static const QRegularExpression sixDigits(u"^\\d{6}$"_s);
+        if (!sixDigits.match(code).hasMatch()) return false;
+        d.department = code.mid(0, 2).toInt();
+        d.province = code.mid(2, 2).toInt();
+        d.district = code.mid(4, 2).toInt();
+        if (d.department == 0) return false;
+        switch (level) {
+            case Level::Department:
+                return d.province == 0 && d.district == 0;
+            case Level::Province:
+                return d.province != 0 && d.district == 0;
+            case Level::District:
+                return d.province != 0 && d.district != 0;
+        }
+        return false;
+    }
+
+    void problem(int line, const QString& message) { m_problems.append({m_file, line, message}); }
+    void note(int line, const QString& message) {
+        m_notes << u"%1, línea %2: %3"_s.arg(m_file).arg(line).arg(message);
+    }
+
+    QString m_codeColumn;
+    QVector<UbigeoProblem>& m_problems;
+    QStringList& m_notes;
+    QString m_file;
+};
+
+// Rolls back unless committed, so a failed insert leaves the catalog as it was.
+class Transaction {
+public:
+    explicit Transaction(QSqlDatabase& db) : m_db(db) {
+        if (!m_db.transaction())
+            throw ServerError(u"No se pudo iniciar la transacción: %1"_s.arg(
+                m_db.lastError().text()));
+    }
+    ~Transaction() {
+        if (!m_committed) m_db.rollback();
+    }
+    void commit() {
+        if (!m_db.commit())
+            throw ServerError(u"No se pudo confirmar la importación: %1"_s.arg(
+                m_db.lastError().text()));
+        m_committed = true;
+    }
+
+private:
+    QSqlDatabase& m_db;
+    bool m_committed = false;
+};
+
+void exec(QSqlQuery& query) {
+    if (!query.exec())
+        throw ServerError(u"No se pudo escribir el catálogo de divisiones políticas: %1"_s.arg(
+            query.lastError().text()));
+}
+
+}  // namespace
+
+UbigeoImport::UbigeoImport(QSqlDatabase db, UbigeoCodes codes, int countryCode)
+    : m_db(std::move(db)), m_codes(codes), m_country(countryCode) {}
+
+UbigeoImportSummary UbigeoImport::importFrom(const QString& districtCsv) {
+    UbigeoImportSummary summary;
+    QVector<UbigeoProblem> problems;
+    Reader reader(m_codes, problems, summary.notes);
+    const QDir folder = QFileInfo(districtCsv).dir();
+    const QVector<Division> departments =
+        reader.read(folder.filePath(kLevels[0].fileName), kLevels[0]);
+    const QVector<Division> provinces =
+        reader.read(folder.filePath(kLevels[1].fileName), kLevels[1]);
+    const QVector<Division> districts = reader.read(districtCsv, kLevels[2]);
+    reader.checkParents(provinces, Level::Province, departments);
+    reader.checkParents(districts, Level::District, provinces);
+    if (!problems.isEmpty()) throw UbigeoImportError(problems);
+
+    Transaction transaction(m_db);
+    QSqlQuery query(m_db);
+    query.prepare(u"DELETE FROM GN_DIVIP WHERE COD_PAIS = ?"_s);
+    query.addBindValue(m_country);
+    exec(query);
+    query.prepare(
+        u"INSERT INTO GN_DIVIP (COD_PAIS, COD_DPTO, COD_MPIO, COD_LOCA, NOM_MPIO)"
+        " VALUES (?, ?, ?, ?, ?)"_s);
+    for (const QVector<Division>* level : {&departments, &provinces, &districts}) {
+        for (const Division& d : *level) {
+            query.addBindValue(m_country);
+            query.addBindValue(d.department);
+            query.addBindValue(d.province);
+            query.addBindValue(d.district);
+            // Fixed-width column: stored blank-padded on every engine.
+            query.addBindValue(d.name.leftJustified(kNameWidth, u' '));
+            exec(query);
+        }
+    }
+    transaction.commit();
+    summary.departments = int(departments.size());
+    summary.provinces = int(provinces.size());
+    summary.districts = int(districts.size());
+    return summary;
+}
+
+}  // namespace appserver
