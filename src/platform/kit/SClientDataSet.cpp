@@ -1,0 +1,826 @@
+#include "SClientDataSet.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "KitError.h"
+#include "SDCOMConnection.h"
+#include "SDataSource.h"
+
+using namespace Qt::StringLiterals;
+
+namespace kit {
+
+// Exact-match index over one key set: canonical key text -> first row holding it.
+struct SClientDataSet::KeyIndex {
+    QHash<QString, int> firstRow;
+};
+
+namespace {
+
+constexpr QChar kSeparator = QChar(0x1F);
+
+// Canonical text of a typed value for exact comparison; nullopt when the value cannot be of
+// the field's type (a search for it finds nothing).
+std::optional<QString> canonical(const SField& field, const QVariant& value) {
+    if (value.isNull()) return u"\x01"_s;
+    switch (field.DataType()) {
+        case FieldType::SmallInt:
+        case FieldType::Integer: {
+            bool ok = false;
+            if (value.typeId() == QMetaType::Double) {
+                const double real = value.toDouble();
+                if (real != std::trunc(real)) return std::nullopt;
+                return u"i"_s + QString::number(static_cast<qint64>(real));
+            }
+            const qint64 number = value.toLongLong(&ok);
+            if (!ok) return std::nullopt;
+            return u"i"_s + QString::number(number);
+        }
+        case FieldType::Float: {
+            bool ok = false;
+            double real = value.toDouble(&ok);
+            if (!ok) return std::nullopt;
+            if (real == 0) real = 0;  // -0 equals 0
+            return u"f"_s + QString::number(real, 'g', 17);
+        }
+        case FieldType::Text:
+            return u"t"_s + value.toString();
+        case FieldType::FixedText:
+            return u"t"_s + value.toString().leftJustified(field.Size(), u' ');
+        case FieldType::DateTime: {
+            const QVariant typed = field.Typed(value);
+            if (!typed.toDateTime().isValid()) return std::nullopt;
+            return u"d"_s + QString::number(typed.toDateTime().toMSecsSinceEpoch());
+        }
+    }
+    return std::nullopt;
+}
+
+bool editState(TDataSetState state) {
+    return state == TDataSetState::dsEdit || state == TDataSetState::dsInsert;
+}
+
+}  // namespace
+
+SClientDataSet::SClientDataSet(QObject* parent, const QString& name) : QObject(parent) {
+    setObjectName(name);
+}
+
+SClientDataSet::~SClientDataSet() {
+    for (SDataSource* source : m_sources) source->m_dataSet = nullptr;
+}
+
+QString SClientDataSet::CommandText() const {
+    return m_sql.isEmpty() ? QString() : m_sql.join(u'\n') + u'\n';
+}
+
+void SClientDataSet::SetCommandText(const QString& text) {
+    m_sql = text.split(u'\n');
+    while (!m_sql.isEmpty() && m_sql.last().trimmed().isEmpty()) m_sql.removeLast();
+}
+
+SField& SClientDataSet::addField(const QString& name, FieldType type, int size, bool calculated) {
+    if (Active())
+        throw EDatabaseError(u"No se pueden agregar campos a '%1' mientras está abierto"_s.arg(objectName()));
+    const QString key = name.toUpper();
+    if (m_fieldsByName.contains(key))
+        throw EDatabaseError(u"Nombre de campo duplicado: '%1'"_s.arg(name));
+    m_fields.push_back(std::make_unique<SField>(*this, name, type, size, calculated));
+    SField* field = m_fields.back().get();
+    m_fieldList.append(field);
+    m_fieldsByName.insert(key, field);
+    if (calculated) {
+        field->m_index = static_cast<int>(m_calcFields.size());
+        m_calcFields.append(field);
+    } else {
+        m_dataFields.append(field);
+    }
+    return *field;
+}
+
+SField& SClientDataSet::AddField(const QString& name, FieldType type, int size) {
+    return addField(name, type, size, false);
+}
+
+SField& SClientDataSet::AddCalcField(const QString& name, FieldType type, int size) {
+    return addField(name, type, size, true);
+}
+
+SField* SClientDataSet::FindField(const QString& name) const {
+    return m_fieldsByName.value(name.toUpper(), nullptr);
+}
+
+SField* SClientDataSet::FieldByName(const QString& name) const {
+    if (SField* field = FindField(name)) return field;
+    throw EDatabaseError(u"%1: Campo '%2' no encontrado"_s.arg(objectName(), name));
+}
+
+void SClientDataSet::checkActive() const {
+    if (!Active())
+        throw EDatabaseError(
+            u"%1: No se puede realizar esta operación en un conjunto de datos cerrado"_s.arg(objectName()));
+}
+
+bool SClientDataSet::editing() const { return editState(m_state); }
+
+TDataSetState SClientDataSet::State() const {
+    return m_calculating ? TDataSetState::dsCalcFields : m_state;
+}
+
+void SClientDataSet::bindFields(const appserver::FieldDefs& defs) {
+    m_columns = defs;
+    m_columnCount = static_cast<int>(defs.size());
+    if (m_dataFields.isEmpty() && m_calcFields.isEmpty()) {
+        m_dynamicFields = true;
+        for (const appserver::FieldDef& def : defs) {
+            SField& field = addField(def.name, def.type, def.size, false);
+            field.SetKey(def.key);
+        }
+    }
+    for (SField* field : std::as_const(m_dataFields)) {
+        const auto column = std::find_if(defs.begin(), defs.end(), [&](const appserver::FieldDef& d) {
+            return d.name.compare(field->FieldName(), Qt::CaseInsensitive) == 0;
+        });
+        if (column == defs.end())
+            throw EDatabaseError(u"%1: Campo '%2' no encontrado"_s.arg(objectName(), field->FieldName()));
+        field->m_index = static_cast<int>(column - defs.begin());
+    }
+}
+
+void SClientDataSet::Open() {
+    if (Active()) return;
+    if (BeforeOpen) BeforeOpen(*this);
+    if (!m_remoteServer)
+        throw EDatabaseError(u"%1: Falta la conexión con el servidor de aplicaciones"_s.arg(objectName()));
+    appserver::ResultSet result = m_remoteServer->AppServer().openProvider(
+        m_providerName, m_params.toServer(), CommandText());
+    m_state = TDataSetState::dsBrowse;  // fields bind while "opening"
+    try {
+        bindFields(result.fields);
+    } catch (...) {
+        m_state = TDataSetState::dsInactive;
+        throw;
+    }
+    m_records.clear();
+    m_records.reserve(result.rows.size());
+    for (appserver::Row& row : result.rows) m_records.push_back(Record{std::move(row), {}, {}, {}, {}, false});
+    m_deleted.clear();
+    m_indexes.clear();
+    m_current = m_records.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_records.empty();
+    m_modified = false;
+    calculateCurrent();
+    notifyStateChange();
+    notifyDataChange(nullptr);
+    if (AfterOpen) AfterOpen(*this);
+    if (AfterScroll) AfterScroll(*this);
+}
+
+void SClientDataSet::Close() {
+    if (!Active()) return;
+    if (BeforeClose) BeforeClose(*this);
+    m_state = TDataSetState::dsInactive;
+    m_records.clear();
+    m_deleted.clear();
+    m_indexes.clear();
+    m_editValues.clear();
+    m_editCalc.clear();
+    m_current = -1;
+    m_eof = m_bof = true;
+    m_modified = false;
+    if (m_dynamicFields) {
+        m_fields.clear();
+        m_fieldList.clear();
+        m_dataFields.clear();
+        m_fieldsByName.clear();
+        m_dynamicFields = false;
+    }
+    notifyStateChange();
+    notifyDataChange(nullptr);
+    if (AfterClose) AfterClose(*this);
+}
+
+int SClientDataSet::RecNo() const {
+    if (!Active() || m_current < 0) return 0;
+    return m_current + 1;
+}
+
+int SClientDataSet::RecordCount() const {
+    if (!Active()) return 0;
+    return recordCountInternal();
+}
+
+bool SClientDataSet::IsEmpty() const {
+    if (!Active()) return true;
+    return m_state != TDataSetState::dsInsert && m_records.empty();
+}
+
+void SClientDataSet::scrollTo(int row) {
+    if (BeforeScroll) BeforeScroll(*this);
+    m_current = row;
+    calculateCurrent();
+    notifyDataChange(nullptr);
+    if (AfterScroll) AfterScroll(*this);
+}
+
+void SClientDataSet::First() {
+    checkActive();
+    CheckBrowseMode();
+    if (!m_records.empty()) scrollTo(0);
+    m_bof = true;
+    m_eof = m_records.empty();
+}
+
+void SClientDataSet::Last() {
+    checkActive();
+    CheckBrowseMode();
+    if (!m_records.empty()) scrollTo(recordCountInternal() - 1);
+    m_eof = true;
+    m_bof = m_records.empty();
+}
+
+int SClientDataSet::MoveBy(int distance) {
+    checkActive();
+    CheckBrowseMode();
+    if (distance == 0 || m_records.empty()) {
+        if (distance > 0) m_eof = true;
+        if (distance < 0) m_bof = true;
+        return 0;
+    }
+    const int target = std::clamp(m_current + distance, 0, recordCountInternal() - 1);
+    const int moved = target - m_current;
+    if (moved != 0) scrollTo(target);
+    m_eof = distance > 0 && moved < distance;
+    m_bof = distance < 0 && moved > distance;
+    return moved;
+}
+
+void SClientDataSet::Next() { MoveBy(1); }
+
+void SClientDataSet::Prior() { MoveBy(-1); }
+
+void SClientDataSet::SetRecNo(int recNo) {
+    checkActive();
+    CheckBrowseMode();
+    if (recNo < 1 || recNo > recordCountInternal()) return;
+    if (recNo - 1 != m_current) scrollTo(recNo - 1);
+    m_eof = m_bof = false;
+}
+
+void SClientDataSet::insertRecord(int position) {
+    checkActive();
+    CheckBrowseMode();
+    if (BeforeInsert) BeforeInsert(*this);
+    if (BeforeScroll) BeforeScroll(*this);
+    if (position < 0) position = m_current < 0 ? 0 : m_current;
+    Record record;
+    record.status = TUpdateStatus::usInserted;
+    record.values.resize(m_columnCount);
+    m_records.insert(m_records.begin() + position, std::move(record));
+    m_indexes.clear();
+    m_current = position;
+    m_eof = m_bof = false;
+    m_editValues = appserver::Row(m_columnCount);
+    m_editCalc = appserver::Row(m_calcFields.size());
+    m_state = TDataSetState::dsInsert;
+    notifyStateChange();
+    if (OnNewRecord) {
+        try {
+            OnNewRecord(*this);
+        } catch (...) {
+            Cancel();
+            throw;
+        }
+    }
+    m_modified = false;
+    calculateCurrent();
+    notifyDataChange(nullptr);
+    if (AfterInsert) AfterInsert(*this);
+    if (AfterScroll) AfterScroll(*this);
+}
+
+void SClientDataSet::Insert() { insertRecord(-1); }
+
+void SClientDataSet::Append() {
+    checkActive();
+    CheckBrowseMode();
+    insertRecord(recordCountInternal());
+}
+
+void SClientDataSet::Edit() {
+    checkActive();
+    if (editing()) return;
+    if (m_records.empty()) {
+        Insert();
+        return;
+    }
+    if (BeforeEdit) BeforeEdit(*this);
+    m_editValues = m_records[static_cast<size_t>(m_current)].values;
+    m_editCalc = m_records[static_cast<size_t>(m_current)].calc;
+    m_editCalc.resize(m_calcFields.size());
+    m_state = TDataSetState::dsEdit;
+    m_modified = false;
+    notifyStateChange();
+    if (AfterEdit) AfterEdit(*this);
+}
+
+void SClientDataSet::Post() {
+    checkActive();
+    if (!editing()) return;
+    notifyUpdateData();
+    if (BeforePost) BeforePost(*this);
+    for (const SField* field : std::as_const(m_dataFields)) {
+        if (field->Required() && m_editValues.at(field->m_index).isNull())
+            throw EDatabaseError(u"El campo '%1' debe tener un valor"_s.arg(field->DisplayLabel()));
+    }
+    Record& record = m_records[static_cast<size_t>(m_current)];
+    if (m_state == TDataSetState::dsEdit && record.status == TUpdateStatus::usUnmodified) {
+        record.original = record.values;
+        record.status = TUpdateStatus::usModified;
+    }
+    record.values = std::move(m_editValues);
+    record.calc = std::move(m_editCalc);
+    record.error.clear();
+    m_editValues.clear();
+    m_editCalc.clear();
+    m_indexes.clear();
+    m_state = TDataSetState::dsBrowse;
+    m_modified = false;
+    calculateCurrent();
+    notifyStateChange();
+    notifyDataChange(nullptr);
+    if (m_autoApply) ApplyUpdates(0);
+    if (AfterPost) AfterPost(*this);
+}
+
+void SClientDataSet::Cancel() {
+    checkActive();
+    if (!editing()) return;
+    if (BeforeCancel) BeforeCancel(*this);
+    if (m_state == TDataSetState::dsInsert) {
+        m_records.erase(m_records.begin() + m_current);
+        m_indexes.clear();
+        m_current = std::min(m_current, recordCountInternal() - 1);
+    }
+    m_editValues.clear();
+    m_editCalc.clear();
+    m_state = TDataSetState::dsBrowse;
+    m_modified = false;
+    m_eof = m_bof = m_records.empty();
+    calculateCurrent();
+    notifyStateChange();
+    notifyDataChange(nullptr);
+    if (AfterCancel) AfterCancel(*this);
+}
+
+void SClientDataSet::Delete() {
+    checkActive();
+    if (m_state == TDataSetState::dsInsert) {
+        Cancel();
+        return;
+    }
+    if (m_records.empty())
+        throw EDatabaseError(
+            u"%1: No se puede realizar esta operación en un conjunto de datos vacío"_s.arg(objectName()));
+    CheckBrowseMode();
+    if (BeforeDelete) BeforeDelete(*this);
+    if (BeforeScroll) BeforeScroll(*this);
+    Record record = std::move(m_records[static_cast<size_t>(m_current)]);
+    m_records.erase(m_records.begin() + m_current);
+    if (record.status != TUpdateStatus::usInserted) {
+        if (record.status == TUpdateStatus::usUnmodified) record.original = record.values;
+        record.status = TUpdateStatus::usDeleted;
+        record.error.clear();
+        m_deleted.push_back(std::move(record));
+    }
+    m_indexes.clear();
+    m_current = std::min(m_current, recordCountInternal() - 1);
+    m_eof = m_bof = m_records.empty();
+    calculateCurrent();
+    notifyDataChange(nullptr);
+    if (m_autoApply) ApplyUpdates(0);
+    if (AfterDelete) AfterDelete(*this);
+    if (AfterScroll) AfterScroll(*this);
+}
+
+void SClientDataSet::CheckBrowseMode() {
+    if (!editing()) return;
+    notifyUpdateData();
+    if (m_modified)
+        Post();
+    else
+        Cancel();
+}
+
+const QVariant& SClientDataSet::rawValue(const SField& field) const {
+    static const QVariant null;
+    if (!Active() || field.m_index < 0) return null;
+    if (field.Calculated()) {
+        const appserver::Row* calc = nullptr;
+        if (m_peek >= 0)
+            calc = &m_records[static_cast<size_t>(m_peek)].calc;
+        else if (editing())
+            calc = &m_editCalc;
+        else if (m_current >= 0)
+            calc = &m_records[static_cast<size_t>(m_current)].calc;
+        return calc && field.m_index < calc->size() ? calc->at(field.m_index) : null;
+    }
+    if (m_peek >= 0) return m_records[static_cast<size_t>(m_peek)].values.at(field.m_index);
+    if (editing()) return m_editValues.at(field.m_index);
+    if (m_current >= 0) return m_records[static_cast<size_t>(m_current)].values.at(field.m_index);
+    return null;
+}
+
+QVariant SClientDataSet::oldValue(const SField& field) const {
+    if (field.Calculated() || !Active() || m_current < 0) return {};
+    const Record& record = m_records[static_cast<size_t>(m_current)];
+    if (record.status == TUpdateStatus::usInserted) return {};
+    const appserver::Row& source = record.original.isEmpty() ? record.values : record.original;
+    return source.at(field.m_index);
+}
+
+void SClientDataSet::checkCanModify(const SField& field) const {
+    checkActive();
+    const bool writable = field.Calculated() ? (m_calculating || editing()) : (editing() && !m_calculating);
+    if (!writable)
+        throw EDatabaseError(
+            u"%1: El conjunto de datos no está en modo de edición o inserción"_s.arg(objectName()));
+    if (field.ReadOnly() && !field.Calculated())
+        throw EDatabaseError(u"El campo '%1' no se puede modificar"_s.arg(field.DisplayLabel()));
+}
+
+void SClientDataSet::storeValue(const SField& field, const QVariant& value) {
+    if (field.Calculated()) {
+        appserver::Row* calc = m_peek >= 0 ? &m_records[static_cast<size_t>(m_peek)].calc
+                               : editing() ? &m_editCalc
+                                           : &m_records[static_cast<size_t>(m_current)].calc;
+        if (calc->size() < m_calcFields.size()) calc->resize(m_calcFields.size());
+        (*calc)[field.m_index] = value;
+        return;
+    }
+    m_editValues[field.m_index] = value;
+    m_modified = true;
+}
+
+void SClientDataSet::fieldChanged(SField& field) {
+    if (m_calculating) return;
+    if (!field.Calculated()) calculateCurrent();
+    notifyDataChange(&field);
+}
+
+void SClientDataSet::runCalcFields(appserver::Row& calcBuffer, int peekRow) {
+    calcBuffer = appserver::Row(m_calcFields.size());
+    if (!OnCalcFields) return;
+    const int savedPeek = m_peek;
+    const bool savedCalculating = m_calculating;
+    m_peek = peekRow;
+    m_calculating = true;
+    try {
+        OnCalcFields(*this);
+    } catch (...) {
+        m_peek = savedPeek;
+        m_calculating = savedCalculating;
+        throw;
+    }
+    m_peek = savedPeek;
+    m_calculating = savedCalculating;
+}
+
+void SClientDataSet::calculateCurrent() {
+    if (m_calcFields.isEmpty() || m_current < 0) return;
+    if (editing()) {
+        runCalcFields(m_editCalc, -1);
+        return;
+    }
+    Record& record = m_records[static_cast<size_t>(m_current)];
+    runCalcFields(record.calc, -1);
+    record.calcValid = true;
+}
+
+void SClientDataSet::calculateRow(int row) {
+    Record& record = m_records[static_cast<size_t>(row)];
+    if (record.calcValid) return;
+    appserver::Row calc;
+    runCalcFields(calc, row);
+    m_records[static_cast<size_t>(row)].calc = std::move(calc);
+    m_records[static_cast<size_t>(row)].calcValid = true;
+}
+
+QVariant SClientDataSet::ValueAt(int row, const SField& field) {
+    checkActive();
+    if (row < 0 || row >= recordCountInternal()) return {};
+    if (row == m_current) return field.Value();
+    if (field.Calculated()) calculateRow(row);
+    const int saved = m_peek;
+    m_peek = row;
+    QVariant value = field.Value();
+    m_peek = saved;
+    return value;
+}
+
+QString SClientDataSet::DisplayTextAt(int row, const SField& field) {
+    checkActive();
+    if (row < 0 || row >= recordCountInternal()) return {};
+    if (row == m_current) return field.DisplayText();
+    if (field.Calculated()) calculateRow(row);
+    const int saved = m_peek;
+    m_peek = row;
+    QString text;
+    try {
+        text = field.DisplayText();
+    } catch (...) {
+        m_peek = saved;
+        throw;
+    }
+    m_peek = saved;
+    return text;
+}
+
+QList<SField*> SClientDataSet::keyFieldList(const QString& keyFields) const {
+    QList<SField*> fields;
+    for (const QString& name : keyFields.split(u';', Qt::SkipEmptyParts))
+        fields.append(FieldByName(name.trimmed()));
+    return fields;
+}
+
+const SClientDataSet::KeyIndex& SClientDataSet::indexFor(const QList<SField*>& fields,
+                                                         const QString& key) {
+    const std::string name = key.toStdString();
+    auto found = m_indexes.find(name);
+    if (found != m_indexes.end()) return *found->second;
+    auto index = std::make_unique<KeyIndex>();
+    index->firstRow.reserve(recordCountInternal());
+    // Walk backwards so that the first row holding a key is the one kept.
+    for (int row = recordCountInternal() - 1; row >= 0; --row) {
+        const appserver::Row& values = m_records[static_cast<size_t>(row)].values;
+        QString encoded;
+        for (const SField* field : fields)
+            encoded += canonical(*field, values.at(field->m_index)).value_or(QString()) + kSeparator;
+        index->firstRow[encoded] = row;
+    }
+    return *m_indexes.emplace(name, std::move(index)).first->second;
+}
+
+int SClientDataSet::scan(const QList<SField*>& fields, const QVariantList& values,
+                         TLocateOptions options) {
+    const Qt::CaseSensitivity sensitivity = options.testFlag(TLocateOption::loCaseInsensitive)
+                                                ? Qt::CaseInsensitive
+                                                : Qt::CaseSensitive;
+    const bool partial = options.testFlag(TLocateOption::loPartialKey);
+    QList<std::optional<QString>> wanted;
+    for (int i = 0; i < fields.size(); ++i) {
+        const SField& field = *fields[i];
+        if (field.IsText() && !values[i].isNull()) {
+            QString text = values[i].toString();
+            if (field.DataType() == FieldType::FixedText && !partial)
+                text = text.leftJustified(field.Size(), u' ');
+            wanted.append(text);
+        } else {
+            wanted.append(canonical(field, values[i]));
+        }
+        if (!wanted.last()) return -1;
+    }
+    for (int row = 0; row < recordCountInternal(); ++row) {
+        const appserver::Row& record = m_records[static_cast<size_t>(row)].values;
+        bool match = true;
+        for (int i = 0; i < fields.size() && match; ++i) {
+            const SField& field = *fields[i];
+            const QVariant& stored = record.at(field.m_index);
+            if (field.IsText() && !values[i].isNull()) {
+                if (stored.isNull()) {
+                    match = false;
+                    continue;
+                }
+                QString text = field.Typed(stored).toString();
+                match = partial ? text.startsWith(*wanted[i], sensitivity)
+                                : text.compare(*wanted[i], sensitivity) == 0;
+            } else {
+                match = canonical(field, stored) == wanted[i];
+            }
+        }
+        if (match) return row;
+    }
+    return -1;
+}
+
+bool SClientDataSet::Locate(const QString& keyFields, const QVariantList& keyValues,
+                            TLocateOptions options) {
+    checkActive();
+    CheckBrowseMode();
+    const QList<SField*> fields = keyFieldList(keyFields);
+    if (fields.size() != keyValues.size())
+        throw EDatabaseError(u"%1: La búsqueda espera %2 valores y recibió %3"_s.arg(
+            objectName(), QString::number(fields.size()), QString::number(keyValues.size())));
+    for (const SField* field : fields)
+        if (field->Calculated())
+            throw EDatabaseError(u"%1: No se puede buscar por el campo calculado '%2'"_s.arg(
+                objectName(), field->FieldName()));
+    int row = -1;
+    if (options) {
+        row = scan(fields, keyValues, options);
+    } else {
+        QString encoded;
+        for (int i = 0; i < fields.size(); ++i) {
+            const auto part = canonical(*fields[i], keyValues[i]);
+            if (!part) return false;
+            encoded += *part + kSeparator;
+        }
+        row = indexFor(fields, keyFields.toUpper()).firstRow.value(encoded, -1);
+    }
+    if (row < 0) return false;
+    scrollTo(row);
+    m_eof = m_bof = false;
+    return true;
+}
+
+bool SClientDataSet::Locate(const QString& keyField, const QVariant& keyValue,
+                            TLocateOptions options) {
+    return Locate(keyField, QVariantList{keyValue}, options);
+}
+
+TUpdateStatus SClientDataSet::UpdateStatus() const {
+    if (!Active() || m_current < 0) return TUpdateStatus::usUnmodified;
+    return m_records[static_cast<size_t>(m_current)].status;
+}
+
+QString SClientDataSet::RecordError() const {
+    if (!Active() || m_current < 0) return {};
+    return m_records[static_cast<size_t>(m_current)].error;
+}
+
+int SClientDataSet::ChangeCount() const {
+    const auto pending = std::count_if(m_records.begin(), m_records.end(), [](const Record& r) {
+        return r.status != TUpdateStatus::usUnmodified;
+    });
+    return static_cast<int>(pending + static_cast<qsizetype>(m_deleted.size()));
+}
+
+appserver::Delta SClientDataSet::buildDelta(std::vector<Record*>& sources) {
+    appserver::Delta delta;
+    for (const SField* field : std::as_const(m_dataFields)) {
+        const appserver::FieldDef& column = m_columns.at(field->m_index);
+        delta.fields.append({field->FieldName(), field->DataType(), field->Size(), field->IsKey() || column.key,
+                             field->Required()});
+    }
+    auto pick = [this](const appserver::Row& values) {
+        appserver::Row picked;
+        picked.reserve(m_dataFields.size());
+        for (const SField* field : std::as_const(m_dataFields)) picked.append(values.at(field->m_index));
+        return picked;
+    };
+    for (Record& record : m_records) {
+        if (record.status == TUpdateStatus::usInserted) {
+            delta.rows.append({appserver::ChangeKind::Insert, {}, pick(record.values)});
+            sources.push_back(&record);
+        } else if (record.status == TUpdateStatus::usModified) {
+            delta.rows.append({appserver::ChangeKind::Update, pick(record.original), pick(record.values)});
+            sources.push_back(&record);
+        }
+    }
+    for (Record& record : m_deleted) {
+        delta.rows.append({appserver::ChangeKind::Delete, pick(record.original), {}});
+        sources.push_back(&record);
+    }
+    return delta;
+}
+
+int SClientDataSet::ApplyUpdates(int maxErrors) {
+    checkActive();
+    CheckBrowseMode();
+    std::vector<Record*> sources;
+    const appserver::Delta delta = buildDelta(sources);
+    if (delta.rows.isEmpty()) return 0;
+    if (!m_remoteServer)
+        throw EDatabaseError(u"%1: Falta la conexión con el servidor de aplicaciones"_s.arg(objectName()));
+    const appserver::ApplyResult result =
+        m_remoteServer->AppServer().applyUpdates(m_providerName, delta, maxErrors);
+
+    std::vector<bool> refused(sources.size(), false);
+    QStringList messages;
+    for (const appserver::RowError& error : result.errors) {
+        if (error.row < 0 || error.row >= static_cast<int>(sources.size())) continue;
+        refused[static_cast<size_t>(error.row)] = true;
+        sources[static_cast<size_t>(error.row)]->error = error.message;
+        if (!messages.contains(error.message)) messages.append(error.message);
+    }
+    if (result.committed) {
+        std::vector<const Record*> appliedDeletions;
+        for (size_t i = 0; i < sources.size(); ++i) {
+            if (refused[i]) continue;
+            Record& record = *sources[i];
+            if (record.status == TUpdateStatus::usDeleted) {
+                appliedDeletions.push_back(&record);
+                continue;
+            }
+            record.status = TUpdateStatus::usUnmodified;
+            record.original.clear();
+            record.error.clear();
+        }
+        std::erase_if(m_deleted, [&](const Record& r) {
+            return std::find(appliedDeletions.begin(), appliedDeletions.end(), &r) !=
+                   appliedDeletions.end();
+        });
+    }
+    if (!result.errors.isEmpty())
+        throw EReconcileError(messages.join(u'\n'));
+    return 0;
+}
+
+void SClientDataSet::CancelUpdates() {
+    checkActive();
+    if (editing()) Cancel();
+    std::erase_if(m_records, [](const Record& r) { return r.status == TUpdateStatus::usInserted; });
+    for (Record& record : m_records) {
+        if (record.status == TUpdateStatus::usModified) {
+            record.values = std::move(record.original);
+            record.original.clear();
+            record.calcValid = false;
+        }
+        record.status = TUpdateStatus::usUnmodified;
+        record.error.clear();
+    }
+    for (Record& record : m_deleted) {
+        record.values = std::move(record.original);
+        record.original.clear();
+        record.status = TUpdateStatus::usUnmodified;
+        record.error.clear();
+        record.calcValid = false;
+        m_records.push_back(std::move(record));
+    }
+    m_deleted.clear();
+    m_indexes.clear();
+    m_current = m_records.empty() ? -1 : std::clamp(m_current, 0, recordCountInternal() - 1);
+    m_eof = m_bof = m_records.empty();
+    calculateCurrent();
+    notifyDataChange(nullptr);
+}
+
+void SClientDataSet::SortBy(const QString& fieldName, bool ascending) {
+    checkActive();
+    CheckBrowseMode();
+    SField* field = FieldByName(fieldName);
+    if (field->Calculated())
+        for (int row = 0; row < recordCountInternal(); ++row) calculateRow(row);
+    const int index = field->m_index;
+    const bool calculated = field->Calculated();
+    auto key = [&](const Record& record) -> QVariant {
+        const appserver::Row& row = calculated ? record.calc : record.values;
+        return index < row.size() ? field->Typed(row.at(index)) : QVariant();
+    };
+    const Record* current = m_current >= 0 ? &m_records[static_cast<size_t>(m_current)] : nullptr;
+    std::vector<size_t> order(m_records.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const QVariant left = key(m_records[a]);
+        const QVariant right = key(m_records[b]);
+        if (left.isNull() || right.isNull()) return ascending ? (left.isNull() && !right.isNull())
+                                                              : (right.isNull() && !left.isNull());
+        const auto order = QVariant::compare(left, right);
+        return ascending ? order == QPartialOrdering::Less : order == QPartialOrdering::Greater;
+    });
+    std::vector<Record> sorted;
+    sorted.reserve(m_records.size());
+    int newCurrent = -1;
+    for (size_t i : order) {
+        if (current == &m_records[i]) newCurrent = static_cast<int>(sorted.size());
+        sorted.push_back(std::move(m_records[i]));
+    }
+    m_records = std::move(sorted);
+    m_indexes.clear();
+    m_current = newCurrent;
+    notifyDataChange(nullptr);
+}
+
+void SClientDataSet::EnableControls() {
+    if (m_disableCount > 0 && --m_disableCount == 0) {
+        notifyStateChange();
+        notifyDataChange(nullptr);
+    }
+}
+
+void SClientDataSet::attach(SDataSource* source) {
+    if (!m_sources.contains(source)) m_sources.append(source);
+}
+
+void SClientDataSet::detach(SDataSource* source) { m_sources.removeAll(source); }
+
+void SClientDataSet::notifyDataChange(SField* field) {
+    if (m_disableCount > 0) return;
+    const QList<SDataSource*> sources = m_sources;
+    for (SDataSource* source : sources) Q_EMIT source->DataChange(field);
+}
+
+void SClientDataSet::notifyStateChange() {
+    if (m_disableCount > 0) return;
+    const QList<SDataSource*> sources = m_sources;
+    for (SDataSource* source : sources) Q_EMIT source->StateChange();
+}
+
+void SClientDataSet::notifyUpdateData() {
+    const QList<SDataSource*> sources = m_sources;
+    for (SDataSource* source : sources) Q_EMIT source->UpdateData();
+}
+
+}  // namespace kit

@@ -1,0 +1,206 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+
+#include "SField.h"
+#include "SParams.h"
+
+namespace kit {
+
+class SDataSource;
+class SDCOMConnection;
+
+enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsCalcFields };
+enum class TUpdateStatus { usUnmodified, usModified, usInserted, usDeleted };
+enum class TLocateOption { loCaseInsensitive = 0x1, loPartialKey = 0x2 };
+Q_DECLARE_FLAGS(TLocateOptions, TLocateOption)
+
+// Rows of one application-server provider held in memory, with a cursor, edit states, a change
+// log applied to the server, index-backed searches and calculated fields.
+class SClientDataSet : public QObject {
+    Q_OBJECT
+public:
+    using DataSetEvent = std::function<void(SClientDataSet&)>;
+
+    explicit SClientDataSet(QObject* parent = nullptr, const QString& name = {});
+    ~SClientDataSet() override;
+
+    const QString& ProviderName() const { return m_providerName; }
+    void SetProviderName(const QString& name) { m_providerName = name; }
+    SDCOMConnection* RemoteServer() const { return m_remoteServer; }
+    void SetRemoteServer(SDCOMConnection* connection) { m_remoteServer = connection; }
+    // The statement sent to the provider, one line per entry; empty: the provider's own.
+    QStringList& SQL() { return m_sql; }
+    const QStringList& SQL() const { return m_sql; }
+    QString CommandText() const;
+    void SetCommandText(const QString& text);
+    SParams& Params() { return m_params; }
+    const QString& SMainTable() const { return m_mainTable; }
+    void SetSMainTable(const QString& table) { m_mainTable = table; }
+    bool AutoApply() const { return m_autoApply; }
+    void SetAutoApply(bool on) { m_autoApply = on; }
+    int Company() const { return m_company; }
+    void SetCompany(int company) { m_company = company; }
+    bool SAuditFields() const { return m_auditFields; }
+    void SetSAuditFields(bool on) { m_auditFields = on; }
+    int Tag() const { return m_tag; }
+    void SetTag(int tag) { m_tag = tag; }
+
+    // Persistent fields, declared before the first open. Without them, opening creates one
+    // field per column of the answer and closing drops them.
+    SField& AddField(const QString& name, FieldType type, int size = 0);
+    SField& AddCalcField(const QString& name, FieldType type, int size);
+    SField* FindField(const QString& name) const;
+    SField* FieldByName(const QString& name) const;  // throws when there is none
+    const QList<SField*>& Fields() const { return m_fieldList; }
+
+    void Open();
+    void Close();
+    bool Active() const { return m_state != TDataSetState::dsInactive; }
+    void SetActive(bool active) { active ? Open() : Close(); }
+
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    int MoveBy(int distance);
+    bool Eof() const { return m_eof; }
+    bool Bof() const { return m_bof; }
+    int RecNo() const;  // 1-based, 0 when there is no record
+    void SetRecNo(int recNo);
+    int RecordCount() const;
+    bool IsEmpty() const;
+
+    void Insert();
+    void Append();
+    void Edit();
+    void Post();
+    void Cancel();
+    void Delete();
+    // Leaves edit or insert: posts a modified record, discards an unmodified one.
+    void CheckBrowseMode();
+    TDataSetState State() const;
+    bool Modified() const { return m_modified; }
+
+    // Exact search (typed; texts case-sensitive) through a hash index built on first use per
+    // key set; partial-key and case-insensitive searches scan. Found: the cursor moves there.
+    bool Locate(const QString& keyFields, const QVariantList& keyValues, TLocateOptions options = {});
+    bool Locate(const QString& keyField, const QVariant& keyValue, TLocateOptions options = {});
+
+    TUpdateStatus UpdateStatus() const;
+    QString RecordError() const;  // the server's refusal of the current record, if any
+    int ChangeCount() const;
+    // Sends the change log; more than maxErrors refusals (>= 0) apply nothing, -1 applies all
+    // it can. Refused rows stay pending with their error and raise EReconcileError.
+    int ApplyUpdates(int maxErrors);
+    void CancelUpdates();
+
+    // Orders the rows by one field (nulls first); the current record stays current.
+    void SortBy(const QString& fieldName, bool ascending = true);
+
+    // Reads a record other than the current one without moving (for grids and reports).
+    QVariant ValueAt(int row, const SField& field);
+    QString DisplayTextAt(int row, const SField& field);
+
+    void DisableControls() { ++m_disableCount; }
+    void EnableControls();
+    bool ControlsDisabled() const { return m_disableCount > 0; }
+
+    DataSetEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+    DataSetEvent BeforeInsert, OnNewRecord, AfterInsert;
+    DataSetEvent BeforeEdit, AfterEdit, BeforePost, AfterPost;
+    DataSetEvent BeforeCancel, AfterCancel, BeforeDelete, AfterDelete;
+    DataSetEvent BeforeScroll, AfterScroll, OnCalcFields;
+
+private:
+    friend class SField;
+    friend class SDataSource;
+
+    struct Record {
+        appserver::Row values;
+        appserver::Row original;  // as read from the server, kept once the record changes
+        TUpdateStatus status = TUpdateStatus::usUnmodified;
+        QString error;
+        appserver::Row calc;
+        bool calcValid = false;
+    };
+
+    SField& addField(const QString& name, FieldType type, int size, bool calculated);
+    void bindFields(const appserver::FieldDefs& defs);
+    void checkActive() const;
+    bool editing() const;
+    int recordCountInternal() const { return static_cast<int>(m_records.size()); }
+    void insertRecord(int position);
+    void scrollTo(int row);
+    void recordsChanged();
+
+    const QVariant& rawValue(const SField& field) const;
+    void checkCanModify(const SField& field) const;
+    void storeValue(const SField& field, const QVariant& value);
+    void fieldChanged(SField& field);
+    QVariant oldValue(const SField& field) const;
+
+    void calculateCurrent();
+    void calculateRow(int row);
+    void runCalcFields(appserver::Row& calcBuffer, int peekRow);
+
+    struct KeyIndex;
+    const KeyIndex& indexFor(const QList<SField*>& fields, const QString& key);
+    int scan(const QList<SField*>& fields, const QVariantList& values, TLocateOptions options);
+    QList<SField*> keyFieldList(const QString& keyFields) const;
+
+    appserver::Delta buildDelta(std::vector<Record*>& sources);
+
+    void attach(SDataSource* source);
+    void detach(SDataSource* source);
+    void notifyDataChange(SField* field);
+    void notifyStateChange();
+    void notifyUpdateData();
+
+    QString m_providerName;
+    SDCOMConnection* m_remoteServer = nullptr;
+    QStringList m_sql;
+    SParams m_params;
+    QString m_mainTable;
+    bool m_autoApply = true;
+    int m_company = 0;
+    bool m_auditFields = false;
+    int m_tag = 0;
+
+    std::vector<std::unique_ptr<SField>> m_fields;
+    QList<SField*> m_fieldList;
+    QList<SField*> m_dataFields;
+    QList<SField*> m_calcFields;
+    QHash<QString, SField*> m_fieldsByName;  // upper-case names
+    bool m_dynamicFields = false;
+    int m_columnCount = 0;
+    appserver::FieldDefs m_columns;
+
+    std::vector<Record> m_records;
+    std::vector<Record> m_deleted;
+    int m_current = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+    TDataSetState m_state = TDataSetState::dsInactive;
+    bool m_calculating = false;
+    bool m_modified = false;
+    appserver::Row m_editValues;
+    appserver::Row m_editCalc;
+    int m_peek = -1;
+
+    std::unordered_map<std::string, std::unique_ptr<KeyIndex>> m_indexes;
+    QList<SDataSource*> m_sources;
+    int m_disableCount = 0;
+};
+
+}  // namespace kit
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(kit::TLocateOptions)

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+#include "SParams.h"
+
+namespace kit {
+
+class SClientDataSet;
+
+// One column of a client dataset (or a calculated display field). The value lives in the
+// dataset's active record; the field holds the metadata and runs the assignment rules.
+class SField {
+public:
+    using FieldEvent = std::function<void(SField&)>;
+    using GetTextEvent = std::function<void(SField&, QString& text, bool displayText)>;
+
+    SField(SClientDataSet& dataSet, QString fieldName, FieldType type, int size, bool calculated);
+
+    SClientDataSet& DataSet() const { return m_dataSet; }
+    const QString& FieldName() const { return m_fieldName; }
+    FieldType DataType() const { return m_type; }
+    int Size() const { return m_size; }
+    bool Calculated() const { return m_calculated; }
+    bool IsText() const { return m_type == FieldType::Text || m_type == FieldType::FixedText; }
+
+    QString DisplayLabel() const { return m_displayLabel.isNull() ? m_fieldName : m_displayLabel; }
+    void SetDisplayLabel(const QString& label) { m_displayLabel = label; }
+    bool Visible() const { return m_visible; }
+    void SetVisible(bool visible) { m_visible = visible; }
+    bool Required() const { return m_required; }
+    void SetRequired(bool required) { m_required = required; }
+    bool IsKey() const { return m_key; }
+    void SetKey(bool key) { m_key = key; }
+    bool ReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    int Tag() const { return m_tag; }
+    void SetTag(int tag) { m_tag = tag; }
+    int DisplayWidth() const { return m_displayWidth > 0 ? m_displayWidth : m_size; }
+    void SetDisplayWidth(int width) { m_displayWidth = width; }
+    const QString& DisplayFormat() const { return m_displayFormat; }
+    void SetDisplayFormat(const QString& pattern) { m_displayFormat = pattern; }
+    void SetRange(double minValue, double maxValue);
+    std::optional<double> MinValue() const { return m_minValue; }
+    std::optional<double> MaxValue() const { return m_maxValue; }
+
+    FieldEvent OnValidate;  // may throw to refuse the new value
+    FieldEvent OnChange;    // after the value is stored
+    GetTextEvent OnGetText;
+
+    // The value in the field's own type: int for the integer types, double, QString, QDateTime.
+    QVariant Value() const;
+    void SetValue(const QVariant& value);
+    QVariant OldValue() const;
+    bool IsNull() const;
+    void Clear();
+
+    QString AsString() const;
+    void SetAsString(const QString& value);
+    int AsInteger() const;
+    void SetAsInteger(int value);
+    double AsFloat() const;
+    void SetAsFloat(double value);
+    QDateTime AsDateTime() const;
+    void SetAsDateTime(const QDateTime& value);
+
+    QString Text() const;         // the text offered for editing
+    QString DisplayText() const;  // the text shown
+    void SetText(const QString& text);
+
+    // Converts any value to the field's own type, applying width and range; throws
+    // EConvertError or ERangeError. Null stays null.
+    QVariant Normalize(const QVariant& value) const;
+    // The stored representation read back in the field's type (raw engine values included).
+    QVariant Typed(const QVariant& raw) const;
+
+private:
+    friend class SClientDataSet;
+
+    QString textOf(const QVariant& typed) const;
+    void checkRange(double value, const QString& text) const;
+
+    SClientDataSet& m_dataSet;
+    QString m_fieldName;
+    FieldType m_type;
+    int m_size;
+    bool m_calculated;
+    QString m_displayLabel;
+    bool m_visible = true;
+    bool m_required = false;
+    bool m_key = false;
+    bool m_readOnly = false;
+    int m_tag = 0;
+    int m_displayWidth = 0;
+    QString m_displayFormat;
+    std::optional<double> m_minValue;
+    std::optional<double> m_maxValue;
+
+    int m_index = -1;  // position in the record buffer (data) or in the calculated buffer
+    bool m_validating = false;
+    QVariant m_validatingValue;
+};
+
+// Renders a number with a pattern of '#', '0', ',' (grouping on) and '.' (decimal point), with
+// literal text around it, using the separators of the given locale.
+QString FormatFloat(const QString& pattern, double value, const QLocale& locale);
+
+}  // namespace kit
