@@ -1,0 +1,10 @@
+#include "HostApplication.h"
+
+namespace framework {
+
+HostApplication& HostApplication::instance() {
+    static HostApplication application;
+    return application;
+}
+
+}  // namespace framework
