@@ -131,7 +131,7 @@ TDataSetState SClientDataSet::State() const {
 void SClientDataSet::bindFields(const appserver::FieldDefs& defs) {
     m_columns = defs;
     m_columnCount = static_cast<int>(defs.size());
-    if (m_dataFields.isEmpty() && m_calcFields.isEmpty()) {
+    if (m_dataFields.isEmpty()) {
         m_dynamicFields = true;
         for (const appserver::FieldDef& def : defs) {
             SField& field = addField(def.name, def.type, def.size, false);
@@ -155,13 +155,8 @@ void SClientDataSet::Open() {
         throw EDatabaseError(u"%1: Falta la conexión con el servidor de aplicaciones"_s.arg(objectName()));
     appserver::ResultSet result = m_remoteServer->AppServer().openProvider(
         m_providerName, m_params.toServer(), CommandText());
-    m_state = TDataSetState::dsBrowse;  // fields bind while "opening"
-    try {
-        bindFields(result.fields);
-    } catch (...) {
-        m_state = TDataSetState::dsInactive;
-        throw;
-    }
+    bindFields(result.fields);
+    m_state = TDataSetState::dsBrowse;
     m_records.clear();
     m_records.reserve(result.rows.size());
     for (appserver::Row& row : result.rows) m_records.push_back(Record{std::move(row), {}, {}, {}, {}, false});
@@ -191,10 +186,12 @@ void SClientDataSet::Close() {
     m_eof = m_bof = true;
     m_modified = false;
     if (m_dynamicFields) {
-        m_fields.clear();
-        m_fieldList.clear();
+        for (const SField* field : std::as_const(m_dataFields)) {
+            m_fieldList.removeOne(field);
+            m_fieldsByName.remove(field->FieldName().toUpper());
+        }
+        std::erase_if(m_fields, [](const std::unique_ptr<SField>& f) { return !f->Calculated(); });
         m_dataFields.clear();
-        m_fieldsByName.clear();
         m_dynamicFields = false;
     }
     notifyStateChange();
