@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QStringView>
+#include <cstdint>
+#include <utility>
+
+// The runtime's text-to-integer conversion: an optional sign and decimal digits, with characters
+// of code 32 or less around them ignored. Anything else, or a value beyond 32 signed bits,
+// raises ConvertError naming the text: "'abc' no es un valor entero válido".
+std::int32_t StrToInt(QStringView text);
+
+// The two texts of CambiarTamanoW, converted first then second; either failing raises
+// ConvertError before anything is resized.
+std::pair<std::int32_t, std::int32_t> ConvertirTamano(QStringView first, QStringView second);
