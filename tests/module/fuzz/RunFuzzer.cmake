@@ -6,7 +6,7 @@ endif()
 
 set(build_dir ${FUZZ_BINARY_DIR}/build)
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -S ${FUZZ_SOURCE_DIR} -B ${build_dir} -G ${FUZZ_GENERATOR}
+  COMMAND ${CMAKE_COMMAND} -S ${FUZZ_SOURCE_DIR} -B ${build_dir} -G "${FUZZ_GENERATOR}"
           -DCMAKE_CXX_COMPILER=${FUZZ_CXX} -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQt6_DIR=${FUZZ_QT_DIR}
   RESULT_VARIABLE result)
 if(result)
