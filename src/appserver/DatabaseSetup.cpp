@@ -1,0 +1,208 @@
+#include "appserver/DatabaseSetup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "appserver/DatabaseUrl.h"
+#include "appserver/PostgresScram.h"
+#include "appserver/ProviderCatalog.h"
+#include "appserver/ScopedConnection.h"
+#include "appserver/ScopedTransaction.h"
+#include "appserver/ServerError.h"
+#include "appserver/SqlErrorText.h"
+#include "appserver/SqlScript.h"
+#include "appserver/TableCatalog.h"
+
+using namespace Qt::StringLiterals;
+
+namespace appserver {
+namespace {
+
+DatabaseUrl postgresUrl(const PostgresServer& server, const QString& database) {
+    DatabaseUrl url;
+    url.engine = Engine::Postgres;
+    url.host = server.host;
+    url.port = server.port;
+    url.database = database;
+    return url;
+}
+
+// The maintenance database every PostgreSQL cluster has, for statements on other databases.
+ScopedConnection adminConnection(const PostgresServer& server, const QString& database = u"postgres"_s) {
+    return ScopedConnection(postgresUrl(server, database), server.adminUser, server.adminPassword);
+}
+
+void checkUserCode(const QString& code) {
+    if (code.isEmpty() || code.size() > 8 || code.trimmed() != code)
+        throw ServerError(u"El código de usuario debe tener de 1 a 8 caracteres, sin blancos alrededor"_s);
+}
+
+}  // namespace
+
+DatabaseSetup::DatabaseSetup(const QString& dbDir) : m_dbDir(dbDir) {}
+
+QString DatabaseSetup::builtInDbDir() { return QStringLiteral(DIZ_DB_DIR); }
+
+QStringList DatabaseSetup::demoFiles() const {
+    const QDir demo(m_dbDir + u"/demo"_s);
+    QStringList files;
+    for (const QString& name : demo.entryList({u"*.sql"_s}, QDir::Files, QDir::Name))
+        files.append(demo.filePath(name));
+    return files;
+}
+
+void DatabaseSetup::execUtility(QSqlDatabase& db, const QString& pattern, const QStringList& arguments) {
+    QSqlQuery format(db);
+    QStringList placeholders(arguments.size() + 1, u"?"_s);
+    format.prepare(u"SELECT format(%1)"_s.arg(placeholders.join(u", "_s)));
+    format.addBindValue(pattern);
+    for (const QString& argument : arguments) format.addBindValue(argument);
+    if (!format.exec() || !format.next())
+        throw ServerError(u"No se pudo preparar la orden de administración: %1"_s.arg(sqlErrorText(format.lastError())));
+    const QString statement = format.value(0).toString();
+    format.finish();
+    QSqlQuery run(db);
+    if (!run.exec(statement))
+        throw ServerError(u"La orden de administración falló: %1"_s.arg(sqlErrorText(run.lastError())));
+}
+
+void DatabaseSetup::runScript(QSqlDatabase& db, const QString& file) const {
+    QFile script(file);
+    if (!script.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw ServerError(u"No se pudo leer %1: %2"_s.arg(file, script.errorString()));
+    const QStringList statements = splitSqlScript(QString::fromUtf8(script.readAll()));
+    QSqlQuery query(db);
+    for (int i = 0; i < statements.size(); ++i) {
+        if (!query.exec(statements.at(i)))
+            throw ServerError(u"Error en %1, sentencia %2: %3"_s.arg(QFileInfo(file).fileName()).arg(i + 1).arg(
+                sqlErrorText(query.lastError())));
+    }
+}
+
+void DatabaseSetup::padFixedText(QSqlDatabase& db) {
+    TableCatalog catalog(db, Engine::Sqlite);
+    QSqlQuery query(db);
+    for (const QString& name : catalog.tableNames()) {
+        for (const FieldDef& field : catalog.table(name).fields) {
+            if (field.type != FieldType::FixedText) continue;
+            query.prepare(u"UPDATE %1 SET %2 = %2 || substr(?, 1, ? - length(%2)) "
+                          "WHERE %2 IS NOT NULL AND length(%2) < ?"_s.arg(name, field.name));
+            query.addBindValue(QString(field.size, u' '));
+            query.addBindValue(field.size);
+            query.addBindValue(field.size);
+            if (!query.exec())
+                throw ServerError(u"No se pudo completar %1.%2: %3"_s.arg(name, field.name, sqlErrorText(query.lastError())));
+        }
+    }
+}
+
+void DatabaseSetup::load(QSqlDatabase& db, Engine engine, Content content) const {
+    ScopedTransaction transaction(db);
+    runScript(db, m_dbDir + (engine == Engine::Sqlite ? u"/schema.sqlite.sql"_s : u"/schema.postgresql.sql"_s));
+    if (content == Content::DemoData) {
+        for (const QString& file : demoFiles()) runScript(db, file);
+    }
+    // PostgreSQL pads CHAR columns itself; SQLite stores what it is given.
+    if (engine == Engine::Sqlite) padFixedText(db);
+    transaction.commit();
+}
+
+void DatabaseSetup::createSqlite(const QString& path, Content content) const {
+    if (QFileInfo::exists(path)) throw ServerError(u"Ya existe el archivo %1"_s.arg(path));
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        throw ServerError(u"No se pudo crear la carpeta de %1"_s.arg(path));
+    try {
+        ScopedConnection connection(DatabaseUrl::parse(DatabaseUrl::sqlite(path)), {}, {});
+        load(connection.db(), Engine::Sqlite, content);
+    } catch (...) {
+        QFile::remove(path);
+        throw;
+    }
+}
+
+void DatabaseSetup::insertUser(QSqlDatabase& db, const NewUser& user, const PasswordHash* hash) {
+    QSqlQuery query(db);
+    query.prepare(u"INSERT INTO GN_USUAR (COD_USUA, NOM_USUA, CLA_SALT, CLA_HASH, CLA_ITER) VALUES (?, ?, ?, ?, ?)"_s);
+    query.addBindValue(user.code);
+    query.addBindValue(user.name);
+    query.addBindValue(hash ? QVariant(hash->saltHex()) : QVariant());
+    query.addBindValue(hash ? QVariant(hash->hashHex()) : QVariant());
+    query.addBindValue(hash ? QVariant(hash->iterations) : QVariant());
+    if (!query.exec())
+        throw ServerError(u"No se pudo registrar el usuario %1: %2"_s.arg(user.code, sqlErrorText(query.lastError())));
+    query.prepare(u"INSERT INTO GN_UEMPR (COD_USUA, COD_EMPR) VALUES (?, ?)"_s);
+    for (const int company : user.companies) {
+        query.bindValue(0, user.code);
+        query.bindValue(1, company);
+        if (!query.exec())
+            throw ServerError(u"No se pudo dar al usuario %1 la empresa %2: %3"_s.arg(user.code).arg(company).arg(
+                sqlErrorText(query.lastError())));
+    }
+}
+
+void DatabaseSetup::addSqliteUser(const QString& path, const NewUser& user) const {
+    checkUserCode(user.code);
+    if (!QFileInfo::exists(path)) throw ServerError(u"No existe la base de datos %1"_s.arg(path));
+    const PasswordHash hash = PasswordHash::create(user.password, user.iterations);
+    ScopedConnection connection(DatabaseUrl::parse(DatabaseUrl::sqlite(path)), {}, {});
+    ScopedTransaction transaction(connection.db());
+    insertUser(connection.db(), user, &hash);
+    transaction.commit();
+}
+
+void DatabaseSetup::createPostgres(const PostgresServer& server, const QString& database, Content content) const {
+    {
+        ScopedConnection admin = adminConnection(server);
+        execUtility(admin.db(), u"CREATE DATABASE %I ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0"_s,
+                    {database});
+    }
+    try {
+        ScopedConnection connection = adminConnection(server, database);
+        load(connection.db(), Engine::Postgres, content);
+    } catch (...) {
+        dropPostgres(server, database);
+        throw;
+    }
+}
+
+void DatabaseSetup::copyPostgres(const PostgresServer& server, const QString& database,
+                                 const QString& templateDatabase) const {
+    ScopedConnection admin = adminConnection(server);
+    execUtility(admin.db(), u"CREATE DATABASE %I TEMPLATE %I"_s, {database, templateDatabase});
+}
+
+void DatabaseSetup::dropPostgres(const PostgresServer& server, const QString& database) const {
+    ScopedConnection admin = adminConnection(server);
+    execUtility(admin.db(), u"DROP DATABASE IF EXISTS %I WITH (FORCE)"_s, {database});
+}
+
+void DatabaseSetup::addPostgresUser(const PostgresServer& server, const QString& database, const NewUser& user) const {
+    checkUserCode(user.code);
+    ScopedConnection connection = adminConnection(server, database);
+    QSqlDatabase& db = connection.db();
+    ScopedTransaction transaction(db);
+    QSqlQuery exists(db);
+    exists.prepare(u"SELECT 1 FROM pg_roles WHERE rolname = ?"_s);
+    exists.addBindValue(user.code);
+    if (!exists.exec())
+        throw ServerError(u"No se pudo consultar los roles del servidor: %1"_s.arg(sqlErrorText(exists.lastError())));
+    const bool known = exists.next();
+    exists.finish();
+    execUtility(db, known ? u"ALTER ROLE %I LOGIN PASSWORD %L"_s : u"CREATE ROLE %I LOGIN PASSWORD %L"_s,
+                {user.code, postgresScramVerifier(user.password)});
+    execUtility(db, u"GRANT SELECT ON ALL TABLES IN SCHEMA public TO %I"_s, {user.code});
+    for (const QString& table : ProviderCatalog::writableTables())
+        execUtility(db, u"GRANT INSERT, UPDATE, DELETE ON TABLE %I TO %I"_s, {table.toLower(), user.code});
+    insertUser(db, user, nullptr);
+    transaction.commit();
+}
+
+void DatabaseSetup::dropPostgresRole(const PostgresServer& server, const QString& role) const {
+    ScopedConnection admin = adminConnection(server);
+    execUtility(admin.db(), u"DROP ROLE IF EXISTS %I"_s, {role});
+}
+
+}  // namespace appserver

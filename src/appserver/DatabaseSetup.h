@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include "appserver/Engine.h"
+#include "appserver/PasswordHash.h"
+
+namespace appserver {
+
+// An administrator's login to a PostgreSQL server.
+struct PostgresServer {
+    QString host;
+    int port = 5432;
+    QString adminUser;
+    QString adminPassword;
+};
+
+struct NewUser {
+    QString code;  // GN_USUAR.COD_USUA, at most 8 characters; the role's name on PostgreSQL
+    QString name;
+    QString password;
+    QVector<int> companies;
+    int iterations = PasswordHash::defaultIterations;  // of the embedded database's hash
+};
+
+// Creates databases from the schema and demo data of a db/ folder (schema.<engine>.sql,
+// demo/*.sql in name order) and adds users. Throws ServerError; a failed creation leaves
+// nothing behind.
+class DatabaseSetup {
+public:
+    enum class Content { SchemaOnly, DemoData };
+
+    explicit DatabaseSetup(const QString& dbDir = builtInDbDir());
+
+    // The db/ folder of the source tree this library was built from.
+    static QString builtInDbDir();
+    const QString& dbDir() const { return m_dbDir; }
+    QStringList demoFiles() const;
+
+    void createSqlite(const QString& path, Content content) const;  // refuses an existing file
+    void addSqliteUser(const QString& path, const NewUser& user) const;
+
+    void createPostgres(const PostgresServer& server, const QString& database, Content content) const;
+    void copyPostgres(const PostgresServer& server, const QString& database, const QString& templateDatabase) const;
+    void dropPostgres(const PostgresServer& server, const QString& database) const;
+    // Creates (or updates) the login role, grants it reading everywhere and writing the
+    // tables clients change, and lists it in GN_USUAR and GN_UEMPR of the database.
+    void addPostgresUser(const PostgresServer& server, const QString& database, const NewUser& user) const;
+    void dropPostgresRole(const PostgresServer& server, const QString& role) const;
+
+    // Loads the schema (and the demo data) into an open, empty database in one transaction.
+    void load(QSqlDatabase& db, Engine engine, Content content) const;
+
+    // Runs a utility statement (CREATE DATABASE, CREATE ROLE...), which takes no bound
+    // parameters: the server itself quotes the arguments into pattern's %I (names) and %L
+    // (literals), as its format() does.
+    static void execUtility(QSqlDatabase& db, const QString& pattern, const QStringList& arguments);
+
+private:
+    void runScript(QSqlDatabase& db, const QString& file) const;
+    static void padFixedText(QSqlDatabase& db);
+    static void insertUser(QSqlDatabase& db, const NewUser& user, const PasswordHash* hash);
+
+    QString m_dbDir;
+};
+
+}  // namespace appserver

@@ -1,0 +1,156 @@
+#include "appserver/DeltaApplier.h"
+
+#include <QSqlError>
+
+#include "appserver/ScopedTransaction.h"
+#include "appserver/ServerError.h"
+#include "appserver/SqlErrorText.h"
+#include "appserver/ValueCodec.h"
+
+using namespace Qt::StringLiterals;
+
+namespace appserver {
+namespace {
+
+const QString changedByOther = u"El registro fue modificado o eliminado por otro usuario"_s;
+
+// A refusal of one row: reported, the other rows go on.
+struct RowRefused {
+    QString message;
+};
+
+void run(QSqlDatabase& db, const QString& statement) {
+    QSqlQuery query(db);
+    if (!query.exec(statement)) throw ServerError(sqlErrorText(query.lastError()));
+}
+
+}  // namespace
+
+DeltaApplier::DeltaApplier(QSqlDatabase& db, Engine engine, const TableDef& table, const QVector<int>& companies)
+    : m_db(db), m_engine(engine), m_table(table), m_companies(companies) {}
+
+void DeltaApplier::mapColumns(const Delta& delta) {
+    m_columns.clear();
+    m_companyColumn = -1;
+    for (int i = 0; i < delta.fields.size(); ++i) {
+        const QString name = delta.fields.at(i).name.toUpper();
+        const int index = m_table.indexOf(name);
+        if (index < 0)
+            throw ServerError(u"El campo %1 no pertenece a la tabla %2: no se aplicó ningún cambio"_s.arg(
+                delta.fields.at(i).name, m_table.name));
+        m_columns.append({i, &m_table.fields.at(index)});
+        if (name == u"COD_EMPR"_s) m_companyColumn = i;
+    }
+    for (const QString& key : m_table.keyColumns) {
+        const bool present = std::any_of(m_columns.cbegin(), m_columns.cend(),
+                                         [&](const Column& c) { return c.field->name == key; });
+        if (!present)
+            throw ServerError(u"Falta el campo clave %1 de la tabla %2: no se aplicó ningún cambio"_s.arg(
+                key, m_table.name));
+    }
+}
+
+void DeltaApplier::checkShape(const Delta& delta) const {
+    const qsizetype width = delta.fields.size();
+    for (const DeltaRow& row : delta.rows) {
+        const bool oldOk = row.kind == ChangeKind::Insert ? row.oldValues.isEmpty() : row.oldValues.size() == width;
+        const bool newOk = row.kind == ChangeKind::Delete ? row.newValues.isEmpty() : row.newValues.size() == width;
+        if (!oldOk || !newOk)
+            throw ServerError(u"Los cambios enviados para %1 no concuerdan con sus campos"_s.arg(m_table.name));
+    }
+}
+
+void DeltaApplier::checkCompany(const DeltaRow& row) const {
+    if (m_companyColumn < 0) return;
+    for (const Row* values : {&row.oldValues, &row.newValues}) {
+        if (values->isEmpty()) continue;
+        const QVariant company = values->at(m_companyColumn);
+        if (!company.isNull() && !m_companies.contains(company.toInt()))
+            throw RowRefused{u"No tiene acceso a la empresa %1"_s.arg(company.toString())};
+    }
+}
+
+QString DeltaApplier::condition(const Column& column, const QVariant& oldValue) const {
+    const QString& name = column.field->name;
+    if (oldValue.isNull()) return name + u" IS NULL"_s;
+    // Date-times are compared in their canonical text, whatever form another writer stored.
+    if (m_engine == Engine::Sqlite && column.field->type == FieldType::DateTime)
+        return u"strftime('%Y-%m-%d %H:%M:%f', "_s + name + u") = ?"_s;
+    return name + u" = ?"_s;
+}
+
+QSqlQuery& DeltaApplier::prepared(const QString& sql) {
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end()) {
+        QSqlQuery query(m_db);
+        if (!query.prepare(sql)) throw RowRefused{sqlErrorText(query.lastError())};
+        it = m_statements.insert(sql, query);
+    }
+    return it.value();
+}
+
+void DeltaApplier::applyRow(const DeltaRow& row) {
+    checkCompany(row);
+    QStringList parts;
+    QVariantList values;
+    try {
+        if (row.kind != ChangeKind::Delete) {
+            for (const Column& column : std::as_const(m_columns)) {
+                parts.append(column.field->name);
+                values.append(ValueCodec::toStore(row.newValues.at(column.deltaIndex), *column.field));
+            }
+        }
+        QString sql;
+        if (row.kind == ChangeKind::Insert) {
+            sql = u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(m_table.name, parts.join(u", "_s),
+                                                           QStringList(parts.size(), u"?"_s).join(u", "_s));
+        } else {
+            QStringList where;
+            for (const Column& column : std::as_const(m_columns)) {
+                const QVariant& old = row.oldValues.at(column.deltaIndex);
+                where.append(condition(column, old));
+                if (!old.isNull()) values.append(ValueCodec::toCompare(old, *column.field));
+            }
+            if (row.kind == ChangeKind::Update) {
+                for (QString& part : parts) part += u" = ?"_s;
+                sql = u"UPDATE %1 SET %2 WHERE %3"_s.arg(m_table.name, parts.join(u", "_s),
+                                                       where.join(u" AND "_s));
+            } else {
+                sql = u"DELETE FROM %1 WHERE %2"_s.arg(m_table.name, where.join(u" AND "_s));
+            }
+        }
+        QSqlQuery& query = prepared(sql);
+        for (int i = 0; i < values.size(); ++i) query.bindValue(i, values.at(i));
+        if (!query.exec()) throw RowRefused{sqlErrorText(query.lastError())};
+        const int hit = query.numRowsAffected();
+        query.finish();
+        if (row.kind != ChangeKind::Insert && hit == 0) throw RowRefused{changedByOther};
+    } catch (const ServerError& error) {
+        throw RowRefused{error.message()};
+    }
+}
+
+ApplyResult DeltaApplier::apply(const Delta& delta, int maxErrors) {
+    mapColumns(delta);
+    checkShape(delta);
+    ApplyResult result;
+    ScopedTransaction transaction(m_db);
+    for (int i = 0; i < delta.rows.size(); ++i) {
+        // A failed statement spoils a PostgreSQL transaction: each row gets its savepoint.
+        run(m_db, u"SAVEPOINT diz_fila"_s);
+        try {
+            applyRow(delta.rows.at(i));
+            run(m_db, u"RELEASE SAVEPOINT diz_fila"_s);
+        } catch (const RowRefused& refused) {
+            run(m_db, u"ROLLBACK TO SAVEPOINT diz_fila"_s);
+            run(m_db, u"RELEASE SAVEPOINT diz_fila"_s);
+            result.errors.append({i, refused.message});
+            if (maxErrors >= 0 && result.errors.size() > maxErrors) return result;
+        }
+    }
+    transaction.commit();
+    result.committed = true;
+    return result;
+}
+
+}  // namespace appserver

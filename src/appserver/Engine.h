@@ -1,0 +1,8 @@
+#pragma once
+
+namespace appserver {
+
+// The SQL engines the server runs on.
+enum class Engine { Sqlite, Postgres };
+
+}  // namespace appserver

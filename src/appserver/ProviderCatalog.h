@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace appserver {
+
+// A named provider of the application server: the table it reads (and, if writable, the one
+// it applies changes to) and the filter of its base select.
+struct ProviderDef {
+    QString name;
+    QString table;   // empty: the provider only runs the statements its clients send
+    QString filter;  // WHERE condition of the base select, with :NAME parameters
+    bool writable = false;
+};
+
+class ProviderCatalog {
+public:
+    // The parameter through which a base select reads the session's user; a client cannot set it.
+    static const QString sessionUserParameter;
+
+    static const ProviderDef* find(const QString& name);  // exact name; nullptr when unknown
+    static const QVector<ProviderDef>& all();
+    static QStringList writableTables();
+
+    // Parameters that name a company: the user's access to that company is checked.
+    static bool isCompanyParameter(const QString& name);
+};
+
+}  // namespace appserver

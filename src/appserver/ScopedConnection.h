@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include "appserver/DatabaseUrl.h"
+
+namespace appserver {
+
+// One uniquely named Qt SQL connection, closed and removed with the object.
+class ScopedConnection {
+public:
+    // Opens the database of url; user and password are used by PostgreSQL only.
+    // Throws ServerError with a Spanish message that never contains the password.
+    ScopedConnection(const DatabaseUrl& url, const QString& user, const QString& password);
+    ~ScopedConnection();
+    ScopedConnection(const ScopedConnection&) = delete;
+    ScopedConnection& operator=(const ScopedConnection&) = delete;
+
+    QSqlDatabase& db() { return m_db; }
+    Engine engine() const { return m_engine; }
+
+private:
+    QString m_name;
+    Engine m_engine;
+    QSqlDatabase m_db;
+};
+
+}  // namespace appserver

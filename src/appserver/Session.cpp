@@ -1,0 +1,11 @@
+#include "appserver/Session.h"
+
+#include "appserver/SqlSession.h"
+
+namespace appserver {
+
+std::unique_ptr<Session> Session::open(const QString& url, const QString& user, const QString& password) {
+    return std::make_unique<SqlSession>(DatabaseUrl::parse(url), user, password);
+}
+
+}  // namespace appserver

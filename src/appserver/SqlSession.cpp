@@ -1,0 +1,232 @@
+#include "appserver/SqlSession.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "appserver/CommaText.h"
+#include "appserver/DeltaApplier.h"
+#include "appserver/PasswordHash.h"
+#include "appserver/ReadOnlyScope.h"
+#include "appserver/ServerError.h"
+#include "appserver/SqlErrorText.h"
+#include "appserver/ValueCodec.h"
+
+using namespace Qt::StringLiterals;
+
+namespace appserver {
+namespace {
+
+const QString badLogin = u"Usuario o contraseña incorrectos"_s;
+
+// The type of a computed column, from what the driver reports.
+std::pair<FieldType, int> driverType(const QSqlField& field) {
+    switch (field.metaType().id()) {
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Bool:
+        return {FieldType::SmallInt, 0};
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return {FieldType::Integer, 0};
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return {FieldType::Float, 0};
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+        return {FieldType::DateTime, 0};
+    default:
+        return {FieldType::Text, field.length() > 0 ? field.length() : 0};
+    }
+}
+
+}  // namespace
+
+SqlSession::SqlSession(const DatabaseUrl& url, const QString& user, const QString& password) : m_user(user) {
+    if (user.trimmed().isEmpty()) throw ServerError(badLogin);
+    if (url.engine == Engine::Sqlite && !QFileInfo::exists(url.path))
+        throw ServerError(u"No existe la base de datos %1"_s.arg(url.path));
+    m_connection = std::make_unique<ScopedConnection>(url, user, password);
+    if (url.engine == Engine::Sqlite) authenticateEmbedded(password);
+    m_catalog = std::make_unique<TableCatalog>(m_connection->db(), url.engine);
+    loadCompanies();
+}
+
+void SqlSession::authenticateEmbedded(const QString& password) {
+    QSqlQuery query(m_connection->db());
+    query.prepare(u"SELECT CLA_SALT, CLA_HASH, CLA_ITER FROM GN_USUAR WHERE COD_USUA = ?"_s);
+    query.addBindValue(m_user);
+    if (!query.exec())
+        throw ServerError(u"No se pudo comprobar el usuario: %1"_s.arg(sqlErrorText(query.lastError())));
+    const bool known = query.next();
+    const PasswordHash stored = known ? PasswordHash::fromHex(query.value(0).toString(), query.value(1).toString(),
+                                                              query.value(2).toInt())
+                                      : PasswordHash{};
+    if (!known || !stored.matches(password)) throw ServerError(badLogin);
+}
+
+void SqlSession::loadCompanies() {
+    QSqlQuery query(m_connection->db());
+    query.prepare(u"SELECT COD_EMPR FROM GN_UEMPR WHERE COD_USUA = ? ORDER BY COD_EMPR"_s);
+    query.addBindValue(m_user);
+    if (!query.exec())
+        throw ServerError(u"No se pudieron leer las empresas del usuario: %1"_s.arg(sqlErrorText(query.lastError())));
+    while (query.next()) m_companies.append(query.value(0).toInt());
+}
+
+const ProviderDef& SqlSession::provider(const QString& name) const {
+    if (const ProviderDef* def = ProviderCatalog::find(name)) return *def;
+    throw ServerError(u"El proveedor «%1» no existe en el servidor de aplicaciones"_s.arg(name));
+}
+
+QString SqlSession::baseSelect(const ProviderDef& provider) {
+    if (provider.table.isEmpty())
+        throw ServerError(u"El proveedor %1 necesita la sentencia SELECT que debe ejecutar"_s.arg(provider.name));
+    const TableDef& table = m_catalog->table(provider.table);
+    QString sql = u"SELECT * FROM "_s + table.name;
+    if (!provider.filter.isEmpty()) sql += u" WHERE "_s + provider.filter;
+    if (!table.keyColumns.isEmpty()) sql += u" ORDER BY "_s + table.keyColumns.join(u", "_s);
+    return sql;
+}
+
+// Returns true when the rows must be withheld: a null or 0 company is what a client sends
+// for "no current record" and selects nothing the user may see.
+bool SqlSession::checkCompanyParameters(const Params& params) const {
+    bool withheld = false;
+    for (const Param& param : params) {
+        if (!ProviderCatalog::isCompanyParameter(param.name)) continue;
+        bool ok = true;
+        const int company = param.value.isNull() ? 0 : param.value.toInt(&ok);
+        if (!ok) throw ServerError(u"El parámetro %1 debe ser un código de empresa"_s.arg(param.name));
+        if (m_companies.contains(company)) continue;
+        if (company == 0) {
+            withheld = true;
+            continue;
+        }
+        throw ServerError(u"No tiene acceso a la empresa %1"_s.arg(company));
+    }
+    return withheld;
+}
+
+QVariantList SqlSession::bindings(const SelectStatement& statement, const Params& params) const {
+    QVariantList values;
+    for (const QString& name : statement.parameters) {
+        if (name == ProviderCatalog::sessionUserParameter) {
+            values.append(m_user);
+            continue;
+        }
+        const auto param = std::find_if(params.cbegin(), params.cend(), [&](const Param& p) {
+            return p.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (param == params.cend()) throw ServerError(u"Falta el valor del parámetro :%1 de la consulta"_s.arg(name));
+        values.append(ValueCodec::toParameter(param->value));
+    }
+    return values;
+}
+
+// Each result column takes the definition of the table column of its name: first the
+// provider's table (whose primary key gives the key marks), then the tables the statement
+// names; a computed column takes what the driver reports. Binary columns are left out.
+QVector<SqlSession::Column> SqlSession::describe(const QSqlRecord& record, const ProviderDef& provider,
+                                                 const SelectStatement& statement, FieldDefs& fields) {
+    QVector<const TableDef*> tables;
+    const auto addTable = [&](const QString& name) {
+        const TableDef* table = m_catalog->find(name);
+        if (table && !tables.contains(table)) tables.append(table);
+    };
+    if (!provider.table.isEmpty()) addTable(provider.table);
+    for (const QString& word : statement.words) addTable(word);
+
+    QVector<Column> columns;
+    for (int i = 0; i < record.count(); ++i) {
+        const QString name = record.fieldName(i).toUpper();
+        std::optional<FieldDef> field;
+        bool skipped = false;
+        for (const TableDef* table : std::as_const(tables)) {
+            if (table->skipped.contains(name)) {
+                skipped = true;
+                break;
+            }
+            if (const int index = table->indexOf(name); index >= 0) {
+                field = table->fields.at(index);
+                field->key = field->key && table->name == provider.table.toUpper();
+                break;
+            }
+        }
+        if (skipped || record.field(i).metaType().id() == QMetaType::QByteArray) continue;
+        if (!field) {
+            const auto [type, size] = driverType(record.field(i));
+            field = FieldDef{name, type, size, false, false};
+        }
+        columns.append({i, field->type});
+        fields.append(*field);
+    }
+    return columns;
+}
+
+ResultSet SqlSession::openProvider(const QString& providerName, const Params& params, const QString& commandText) {
+    const ProviderDef& def = provider(providerName);
+    const bool adHoc = !commandText.trimmed().isEmpty();
+    const SelectStatement statement = SelectStatement::parse(adHoc ? commandText : baseSelect(def));
+    const bool withheld = checkCompanyParameters(params);
+    const QVariantList values = bindings(statement, params);
+
+    ResultSet result;
+    ReadOnlyScope readOnly(m_connection->db(), m_connection->engine());
+    QSqlQuery query(m_connection->db());
+    query.setForwardOnly(true);
+    if (!query.prepare(statement.sql))
+        throw ServerError(u"La consulta de %1 no es válida: %2"_s.arg(def.name, sqlErrorText(query.lastError())));
+    for (int i = 0; i < values.size(); ++i) query.bindValue(i, values.at(i));
+    if (!query.exec())
+        throw ServerError(u"La consulta de %1 falló: %2"_s.arg(def.name, sqlErrorText(query.lastError())));
+
+    const QVector<Column> columns = describe(query.record(), def, statement, result.fields);
+    // A statement sent for a company table shows only the companies the user may reach.
+    int companyColumn = -1;
+    if (adHoc && !def.table.isEmpty()) {
+        for (int i = 0; i < result.fields.size(); ++i)
+            if (result.fields.at(i).name == u"COD_EMPR"_s) companyColumn = i;
+    }
+    while (!withheld && query.next()) {
+        Row row(columns.size());
+        for (int i = 0; i < columns.size(); ++i)
+            row[i] = ValueCodec::fromDatabase(query.value(columns.at(i).source), columns.at(i).type);
+        if (companyColumn >= 0 && !m_companies.contains(row.at(companyColumn).toInt())) continue;
+        result.rows.append(std::move(row));
+    }
+    if (query.lastError().isValid())
+        throw ServerError(u"La consulta de %1 falló: %2"_s.arg(def.name, sqlErrorText(query.lastError())));
+    return result;
+}
+
+ApplyResult SqlSession::applyUpdates(const QString& providerName, const Delta& delta, int maxErrors) {
+    const ProviderDef& def = provider(providerName);
+    if (!def.writable)
+        throw ServerError(u"El proveedor %1 es de solo lectura: no admite cambios"_s.arg(def.name));
+    DeltaApplier applier(m_connection->db(), m_connection->engine(), m_catalog->table(def.table), m_companies);
+    return applier.apply(delta, maxErrors);
+}
+
+QString SqlSession::buscarPathProgramaArreglo(const QString& quotedCodes) {
+    const QStringList codes = parseCommaText(quotedCodes);
+    QSqlQuery query(m_connection->db());
+    query.setForwardOnly(true);
+    if (!query.prepare(u"SELECT PAT_PROG FROM GN_PROGR WHERE COD_PROG = ?"_s))
+        throw ServerError(u"No se pudo buscar la ruta de los programas: %1"_s.arg(sqlErrorText(query.lastError())));
+    QStringList paths;
+    for (const QString& code : codes) {
+        query.bindValue(0, code);
+        if (!query.exec())
+            throw ServerError(u"No se pudo buscar la ruta del programa %1: %2"_s.arg(code, sqlErrorText(query.lastError())));
+        paths.append(query.next() ? query.value(0).toString() : QString());
+        query.finish();
+    }
+    return joinCommaText(paths);
+}
+
+}  // namespace appserver

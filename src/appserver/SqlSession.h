@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+
+#include "appserver/DatabaseUrl.h"
+#include "appserver/ProviderCatalog.h"
+#include "appserver/ScopedConnection.h"
+#include "appserver/SelectStatement.h"
+#include "appserver/Session.h"
+#include "appserver/TableCatalog.h"
+
+namespace appserver {
+
+// A session on a SQL database through Qt SQL: the providers, the guard on statements sent
+// by clients and the applying of deltas.
+class SqlSession final : public Session {
+public:
+    SqlSession(const DatabaseUrl& url, const QString& user, const QString& password);
+
+    QString user() const override { return m_user; }
+    QVector<int> companies() const override { return m_companies; }
+    ResultSet openProvider(const QString& provider, const Params& params,
+                           const QString& commandText = {}) override;
+    ApplyResult applyUpdates(const QString& provider, const Delta& delta, int maxErrors) override;
+    QString buscarPathProgramaArreglo(const QString& quotedCodes) override;
+
+private:
+    struct Column {
+        int source;  // position in the query's record
+        FieldType type;
+    };
+
+    void authenticateEmbedded(const QString& password);
+    void loadCompanies();
+    const ProviderDef& provider(const QString& name) const;
+    QString baseSelect(const ProviderDef& provider);
+    bool checkCompanyParameters(const Params& params) const;
+    QVariantList bindings(const SelectStatement& statement, const Params& params) const;
+    QVector<Column> describe(const QSqlRecord& record, const ProviderDef& provider,
+                             const SelectStatement& statement, FieldDefs& fields);
+
+    std::unique_ptr<ScopedConnection> m_connection;
+    QString m_user;
+    QVector<int> m_companies;
+    std::unique_ptr<TableCatalog> m_catalog;
+};
+
+}  // namespace appserver
