@@ -12,6 +12,7 @@
 
 #include "CsvReader.h"
 #include "UbigeoImportError.h"
+#include "appserver/ScopedTransaction.h"
 
 using namespace Qt::StringLiterals;
 
@@ -101,7 +102,8 @@ public:
                     problem(line, u"falta el nombre del código %1"_s.arg(code));
                     continue;
                 }
-                if (const auto seen = lineOfCode.constFind(packedCode(d)); seen != lineOfCode.cend()) {
+                if (const auto seen = lineOfCode.constFind(packedCode(d));
+                    seen != lineOfCode.cend()) {
                     problem(line, u"el código %1 ya figura en la línea %2"_s.arg(code).arg(*seen));
                     continue;
                 }
@@ -132,12 +134,12 @@ public:
             if (level == Level::Province) parent.province = 0;
             parent.district = 0;
             if (!known.contains(packedCode(parent))) {
-                problem(c.line,
-                        u"%1 pertenece a %2 %3, que no figura en %4"_s.arg(
-                            c.name,
-                            level == Level::Province ? u"el departamento"_s : u"la provincia"_s,
-                            QString::number(packedCode(parent)).rightJustified(6, u'0'),
-                            kLevels[int(level) - 1].fileName));
+                problem(
+                    c.line,
+                    u"%1 pertenece a %2 %3, que no figura en %4"_s.arg(
+                        c.name, level == Level::Province ? u"el departamento"_s : u"la provincia"_s,
+                        QString::number(packedCode(parent)).rightJustified(6, u'0'),
+                        kLevels[int(level) - 1].fileName));
             }
         }
     }
@@ -172,29 +174,6 @@ private:
     QString m_file;
 };
 
-// Rolls back unless committed, so a failed insert leaves the catalog as it was.
-class Transaction {
-public:
-    explicit Transaction(QSqlDatabase& db) : m_db(db) {
-        if (!m_db.transaction())
-            throw ServerError(u"No se pudo iniciar la transacción: %1"_s.arg(
-                m_db.lastError().text()));
-    }
-    ~Transaction() {
-        if (!m_committed) m_db.rollback();
-    }
-    void commit() {
-        if (!m_db.commit())
-            throw ServerError(u"No se pudo confirmar la importación: %1"_s.arg(
-                m_db.lastError().text()));
-        m_committed = true;
-    }
-
-private:
-    QSqlDatabase& m_db;
-    bool m_committed = false;
-};
-
 void exec(QSqlQuery& query) {
     if (!query.exec())
         throw ServerError(u"No se pudo escribir el catálogo de divisiones políticas: %1"_s.arg(
@@ -220,7 +199,7 @@ UbigeoImportSummary UbigeoImport::importFrom(const QString& districtCsv) {
     reader.checkParents(districts, Level::District, provinces);
     if (!problems.isEmpty()) throw UbigeoImportError(problems);
 
-    Transaction transaction(m_db);
+    ScopedTransaction transaction(m_db);
     QSqlQuery query(m_db);
     query.prepare(u"DELETE FROM GN_DIVIP WHERE COD_PAIS = ?"_s);
     query.addBindValue(m_country);
