@@ -56,8 +56,9 @@ QStringList DatabaseSetup::demoFiles() const {
 
 void DatabaseSetup::execUtility(QSqlDatabase& db, const QString& pattern, const QStringList& arguments) {
     QSqlQuery format(db);
-    QStringList placeholders(arguments.size() + 1, u"?"_s);
-    format.prepare(u"SELECT format(%1)"_s.arg(placeholders.join(u", "_s)));
+    const QStringList placeholders(arguments.size() + 1, u"CAST(? AS text)"_s);
+    if (!format.prepare(u"SELECT format(%1)"_s.arg(placeholders.join(u", "_s))))
+        throw ServerError(u"No se pudo preparar la orden de administración: %1"_s.arg(sqlErrorText(format.lastError())));
     format.addBindValue(pattern);
     for (const QString& argument : arguments) format.addBindValue(argument);
     if (!format.exec() || !format.next())

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+#include "TestDatabase.h"
+#include "appserver/ServerError.h"
+#include "appserver/Session.h"
+
+using namespace Qt::StringLiterals;
+
+// gtest prints QStrings as text.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+// A session of the test user on a fresh database of the engine under test; the same cases
+// run on SQLite and on PostgreSQL (skipped when no test server is configured).
+class ServerFixture : public ::testing::TestWithParam<appserver::Engine> {
+protected:
+    void SetUp() override {
+        if (GetParam() == appserver::Engine::Postgres && !TestDatabase::postgresAvailable())
+            GTEST_SKIP() << "sin servidor PostgreSQL de prueba (DIZ_PG_HOST...)";
+        database.emplace(TestDatabase::create(GetParam()));
+        session = database->openSession();
+    }
+    void TearDown() override {
+        session.reset();
+        database.reset();
+    }
+
+    // An employee with a contract and a worker record behind the server's back. Employee
+    // numbers from 90000000 up are clear of the demo data.
+    void addEmployee(int company, double employee, const QString& internalCode) {
+        database->exec(u"INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL, COD_INTE, NOM_EMPL, APE_EMPL) VALUES (?, ?, ?, ?, ?)"_s,
+                       {company, employee, internalCode, u"ROSA"_s, u"QUISPE MAMANI"_s});
+    }
+    void addContract(int company, double employee, const QString& contract, const QVariant& active) {
+        database->exec(u"INSERT INTO NM_CONTR (COD_EMPR, COD_EMPL, NRO_CONT, IND_ACTI) VALUES (?, ?, ?, ?)"_s,
+                       {company, employee, contract, active});
+    }
+    void addWorker(int company, double employee, const QString& contract) {
+        database->exec(u"INSERT INTO NM_PESUN (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, COD_EMPL, NRO_CONT, TIP_TRAB, "
+                       "DIR_SUN1, TAS_SCTR) VALUES ('PRUEBA', '2024-03-01 08:30:00.000', 'A', ?, ?, ?, 21, ?, 1.25)"_s,
+                       {company, employee, contract, u"AV. LOS INCAS 123"_s});
+    }
+
+    std::optional<TestDatabase> database;
+    std::unique_ptr<appserver::Session> session;
+};
+
+// The Spanish message of the server error a call raises, or "" when it raises none.
+template <typename Call>
+QString serverErrorOf(Call&& call) {
+    try {
+        call();
+    } catch (const appserver::ServerError& error) {
+        return error.message();
+    }
+    return {};
+}
+
+#define DIZ_ON_BOTH_ENGINES(Suite)                                                               \
+    INSTANTIATE_TEST_SUITE_P(Sqlite, Suite, ::testing::Values(appserver::Engine::Sqlite));       \
+    INSTANTIATE_TEST_SUITE_P(Postgres, Suite, ::testing::Values(appserver::Engine::Postgres))

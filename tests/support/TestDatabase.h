@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <QVector>
+
+#include "appserver/DatabaseSetup.h"
+#include "appserver/Engine.h"
+#include "appserver/ScopedConnection.h"
+#include "appserver/Session.h"
+
+// A throwaway database with the schema and the demo data, and a test user whose password
+// is generated at run time. Companies 1 and 2 are granted to the user, 3 is not.
+//   sqlite():   a file in a temporary folder;
+//   postgres(): a fresh database on the server of DIZ_PG_HOST, DIZ_PG_PORT,
+//               DIZ_PG_ADMIN_USER, DIZ_PG_ADMIN_PASSWORD (nullptr when they are not set),
+//               copied from a template database built once per schema and demo data.
+//               Tests skip themselves (GTEST_SKIP) when postgresAvailable() is false.
+class TestDatabase {
+public:
+    static TestDatabase create(appserver::Engine engine);
+    static TestDatabase sqlite();
+    static TestDatabase postgres();  // throws ServerError when the variables are not set
+    static bool postgresAvailable() { return postgresServer().has_value(); }
+    static std::optional<appserver::PostgresServer> postgresServer();
+
+    ~TestDatabase();
+    TestDatabase(TestDatabase&&) noexcept = default;
+    TestDatabase& operator=(TestDatabase&&) = delete;
+
+    appserver::Engine engine() const { return m_engine; }
+    QString url() const { return m_url; }
+    QString user() const { return m_user; }
+    QString password() const { return m_password; }
+    static QVector<int> grantedCompanies() { return {1, 2}; }
+    static int foreignCompany() { return 3; }
+
+    std::unique_ptr<appserver::Session> openSession() const;
+
+    // Administrator's access, to arrange and check data behind the server's back.
+    void exec(const QString& sql, const QVariantList& values = {});
+    QVariant value(const QString& sql, const QVariantList& values = {});
+
+private:
+    explicit TestDatabase(appserver::Engine engine) : m_engine(engine) {}
+    void addTestUser();
+    appserver::ScopedConnection& admin();
+
+    appserver::Engine m_engine;
+    appserver::DatabaseSetup m_setup;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::optional<appserver::PostgresServer> m_server;
+    QString m_database;  // PostgreSQL database name or SQLite file
+    QString m_url;
+    QString m_user;
+    QString m_password;
+    std::unique_ptr<appserver::ScopedConnection> m_admin;
+};
+
