@@ -128,11 +128,9 @@ QVariantList SqlSession::bindings(const SelectStatement& statement, const Params
     return values;
 }
 
-// Each result column takes the definition of the table column of its name: first the
-// provider's table (whose primary key gives the key marks), then the tables the statement
-// names; a computed column takes what the driver reports. Binary columns are left out.
-QVector<SqlSession::Column> SqlSession::describe(const QSqlRecord& record, const ProviderDef& provider,
-                                                 const SelectStatement& statement, FieldDefs& fields) {
+// The tables whose columns define the result's: first the provider's table (whose primary key
+// gives the key marks), then the tables the statement names.
+QVector<const TableDef*> SqlSession::sourceTables(const ProviderDef& provider, const SelectStatement& statement) {
     QVector<const TableDef*> tables;
     const auto addTable = [&](const QString& name) {
         const TableDef* table = m_catalog->find(name);
@@ -140,7 +138,13 @@ QVector<SqlSession::Column> SqlSession::describe(const QSqlRecord& record, const
     };
     if (!provider.table.isEmpty()) addTable(provider.table);
     for (const QString& word : statement.words) addTable(word);
+    return tables;
+}
 
+// Each result column takes the definition of the first source table's column of its name;
+// a computed column takes what the driver reports. Binary columns are left out.
+QVector<SqlSession::Column> SqlSession::describe(const QSqlRecord& record, const ProviderDef& provider,
+                                                 const QVector<const TableDef*>& tables, FieldDefs& fields) {
     QVector<Column> columns;
     for (int i = 0; i < record.count(); ++i) {
         const QString name = record.fieldName(i).toUpper();
@@ -175,6 +179,9 @@ ResultSet SqlSession::openProvider(const QString& providerName, const Params& pa
     const bool withheld = checkCompanyParameters(params);
     const QVariantList values = bindings(statement, params);
 
+    // Read before the statement runs: PostgreSQL streams its rows over the one connection.
+    const QVector<const TableDef*> tables = sourceTables(def, statement);
+
     ResultSet result;
     ReadOnlyScope readOnly(m_connection->db(), m_connection->engine());
     QSqlQuery query(m_connection->db());
@@ -185,7 +192,7 @@ ResultSet SqlSession::openProvider(const QString& providerName, const Params& pa
     if (!query.exec())
         throw ServerError(u"La consulta de %1 falló: %2"_s.arg(def.name, sqlErrorText(query.lastError())));
 
-    const QVector<Column> columns = describe(query.record(), def, statement, result.fields);
+    const QVector<Column> columns = describe(query.record(), def, tables, result.fields);
     // A statement sent for a company table shows only the companies the user may reach.
     int companyColumn = -1;
     if (adHoc && !def.table.isEmpty()) {

@@ -36,8 +36,9 @@ private:
     QString baseSelect(const ProviderDef& provider);
     bool checkCompanyParameters(const Params& params) const;
     QVariantList bindings(const SelectStatement& statement, const Params& params) const;
-    QVector<Column> describe(const QSqlRecord& record, const ProviderDef& provider,
-                             const SelectStatement& statement, FieldDefs& fields);
+    QVector<const TableDef*> sourceTables(const ProviderDef& provider, const SelectStatement& statement);
+    static QVector<Column> describe(const QSqlRecord& record, const ProviderDef& provider,
+                                    const QVector<const TableDef*>& tables, FieldDefs& fields);
 
     std::unique_ptr<ScopedConnection> m_connection;
     QString m_user;
