@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "kit/KitError.h"
+#include "kit/SClientDataSet.h"
+#include "kit/SDCOMConnection.h"
+#include "kit/SDataSource.h"
+#include "TestDatabase.h"
+
+// A connection to a fresh demo database and helpers to open datasets on its providers.
+class KitFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        database = std::make_unique<TestDatabase>(TestDatabase::sqlite());
+        connection.Attach(database->openSession());
+        company = connection.AppServer().companies().front();
+    }
+
+    // A dataset on a provider with the company parameter set, not yet open.
+    std::unique_ptr<kit::SClientDataSet> dataSet(const QString& provider, bool companyParam) {
+        auto result = std::make_unique<kit::SClientDataSet>(nullptr, provider);
+        result->SetProviderName(provider);
+        result->SetRemoteServer(&connection);
+        if (companyParam)
+            result->Params().CreateParam(QStringLiteral("P_COD_EMPR"), kit::FieldType::SmallInt).SetAsSmallInt(company);
+        return result;
+    }
+
+    // The worker records of the test company, through the command text the framework sends.
+    std::unique_ptr<kit::SClientDataSet> workers() {
+        auto result = dataSet(QStringLiteral("DtsPNmPesun"), false);
+        result->SetCommandText(QStringLiteral("select * from NM_PESUN where COD_EMPR = :COD_EMPR order by COD_EMPL, NRO_CONT"));
+        result->Params().CreateParam(QStringLiteral("COD_EMPR"), kit::FieldType::SmallInt).SetAsSmallInt(company);
+        return result;
+    }
+
+    std::unique_ptr<TestDatabase> database;
+    kit::SDCOMConnection connection;
+    int company = 0;
+};
+
+// The message of the kit or server error a call raises, or "" when it raises none.
+template <typename Call>
+QString errorOf(Call&& call) {
+    try {
+        call();
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+    }
+    return {};
+}

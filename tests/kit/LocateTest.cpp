@@ -1,0 +1,115 @@
+#include "KitFixture.h"
+
+using namespace Qt::StringLiterals;
+using kit::TLocateOption;
+
+class LocateTest : public KitFixture {};
+
+TEST_F(LocateTest, ExactSearchIsTypedAndFindsTheFirstMatchingRow) {
+    auto entities = dataSet(u"SPrvdrNmEntid"_s, true);
+    entities->Open();
+    ASSERT_GT(entities->RecordCount(), 2);
+    // Every row must be found by its own key, at the first row holding that key.
+    for (int row = 1; row <= entities->RecordCount(); ++row) {
+        entities->SetRecNo(row);
+        const QVariant code = entities->FieldByName(u"COD_ENTI"_s)->Value();
+        const QVariant type = entities->FieldByName(u"TIP_ENTI"_s)->Value();
+        int first = 0;
+        for (int earlier = 1; earlier <= row && first == 0; ++earlier) {
+            entities->SetRecNo(earlier);
+            if (entities->FieldByName(u"COD_ENTI"_s)->Value() == code &&
+                entities->FieldByName(u"TIP_ENTI"_s)->Value() == type)
+                first = earlier;
+        }
+        entities->First();
+        ASSERT_TRUE(entities->Locate(u"COD_ENTI;TIP_ENTI"_s, {code, type}));
+        EXPECT_EQ(entities->RecNo(), first);
+    }
+    entities->First();
+    const QVariant code = entities->FieldByName(u"COD_ENTI"_s)->Value();
+    const QString type = entities->FieldByName(u"TIP_ENTI"_s)->AsString();
+    struct Case {
+        QVariantList values;
+        bool found;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{code, type}, true, "as read"},
+        {{code.toString(), type}, true, "an integer code given as its text"},
+        {{code.toDouble(), type}, true, "an integer code given as a whole float"},
+        {{code.toDouble() + 0.5, type}, false, "a fractional value is no integer code"},
+        {{code, type.toLower()}, false, "texts compare case-sensitively"},
+        {{code, type.left(2)}, false, "no partial match"},
+        {{u"x"_s, type}, false, "a text that is no number finds nothing"},
+        {{QVariant(), type}, false, "null matches only null"},
+    };
+    for (const Case& c : cases) {
+        entities->Last();
+        EXPECT_EQ(entities->Locate(u"COD_ENTI;TIP_ENTI"_s, c.values), c.found) << c.why;
+    }
+}
+
+TEST_F(LocateTest, FailedSearchLeavesTheCursorWhereItWas) {
+    auto countries = dataSet(u"SPrvdrGnPaise"_s, false);
+    countries->Open();
+    countries->Last();
+    const int at = countries->RecNo();
+    int scrolls = 0;
+    countries->AfterScroll = [&](kit::SClientDataSet&) { ++scrolls; };
+    EXPECT_FALSE(countries->Locate(u"COD_PAIS"_s, 32000));
+    EXPECT_EQ(countries->RecNo(), at);
+    EXPECT_EQ(scrolls, 0);
+}
+
+TEST_F(LocateTest, FloatKeysAndFixedTextKeysMatchExactly) {
+    auto parties = dataSet(u"SPrvdrGnTerce"_s, true);
+    parties->Open();
+    ASSERT_FALSE(parties->IsEmpty());
+    parties->Last();
+    const double ruc = parties->FieldByName(u"COD_TERC"_s)->AsFloat();
+    parties->First();
+    EXPECT_TRUE(parties->Locate(u"COD_TERC"_s, ruc));
+    EXPECT_EQ(parties->FieldByName(u"COD_TERC"_s)->AsFloat(), ruc);
+    EXPECT_FALSE(parties->Locate(u"COD_TERC"_s, ruc + 1));
+
+    auto situations = dataSet(u"SPrvdrNmDstsu"_s, true);
+    situations->Open();
+    ASSERT_FALSE(situations->IsEmpty());
+    const QString code = situations->FieldByName(u"SIT_TRAB"_s)->AsString();
+    situations->Last();
+    EXPECT_TRUE(situations->Locate(u"SIT_TRAB"_s, code));
+    EXPECT_EQ(situations->FieldByName(u"SIT_TRAB"_s)->AsString(), code);
+}
+
+TEST_F(LocateTest, PartialCaseInsensitiveSearchMatchesPrefixes) {
+    auto countries = dataSet(u"SPrvdrGnPaise"_s, false);
+    countries->Open();
+    ASSERT_TRUE(countries->Locate(u"COD_PAIS"_s, 604));
+    const QString name = countries->FieldByName(u"NOM_PAIS"_s)->AsString();
+    countries->First();
+    const auto options = TLocateOption::loPartialKey | TLocateOption::loCaseInsensitive;
+    ASSERT_TRUE(countries->Locate(u"NOM_PAIS"_s, name.left(3).toLower(), options));
+    EXPECT_TRUE(countries->FieldByName(u"NOM_PAIS"_s)->AsString().startsWith(name.left(3), Qt::CaseInsensitive));
+    EXPECT_FALSE(countries->Locate(u"NOM_PAIS"_s, name.left(3).toLower()))
+        << "without the options the search is exact";
+    EXPECT_TRUE(countries->Locate(u"NOM_PAIS"_s, name.toLower(), TLocateOption::loCaseInsensitive));
+}
+
+TEST_F(LocateTest, TheIndexFollowsChangesToTheRows) {
+    auto workerRows = workers();
+    workerRows->Open();
+    workerRows->Append();
+    workerRows->FieldByName(u"COD_EMPR"_s)->SetAsInteger(company);
+    workerRows->FieldByName(u"COD_EMPL"_s)->SetAsFloat(990401);
+    workerRows->FieldByName(u"NRO_CONT"_s)->SetAsString(u"I-1"_s);
+    workerRows->Post();
+    EXPECT_TRUE(workerRows->Locate(u"COD_EMPL;NRO_CONT"_s, {990401.0, u"I-1"_s}));
+    workerRows->Edit();
+    workerRows->FieldByName(u"NUM_CUSS"_s)->SetAsString(u"BUSCAME"_s);
+    workerRows->Post();
+    workerRows->First();
+    ASSERT_TRUE(workerRows->Locate(u"NUM_CUSS"_s, u"BUSCAME"_s));
+    EXPECT_EQ(workerRows->FieldByName(u"COD_EMPL"_s)->AsFloat(), 990401);
+    workerRows->Delete();
+    EXPECT_FALSE(workerRows->Locate(u"COD_EMPL"_s, 990401.0));
+}
