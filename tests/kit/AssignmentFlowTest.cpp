@@ -9,6 +9,7 @@ class AssignmentFlowTest : public KitFixture {
 protected:
     void SetUp() override {
         KitFixture::SetUp();
+        if (IsSkipped()) return;
         records = workers();
         records->AddCalcField(u"DtfEco"_s, kit::FieldType::Text, 10);
         records->OnCalcFields = [this](kit::SClientDataSet& ds) {
@@ -28,7 +29,7 @@ protected:
     int calculations = 0;
 };
 
-TEST_F(AssignmentFlowTest, ValidationSeesTheNewValueInItsFieldAndTheCurrentOneElsewhere) {
+TEST_P(AssignmentFlowTest, ValidationSeesTheNewValueInItsFieldAndTheCurrentOneElsewhere) {
     rate->SetAsFloat(10);
     QString seenOwn;
     double seenOther = -1;
@@ -41,7 +42,7 @@ TEST_F(AssignmentFlowTest, ValidationSeesTheNewValueInItsFieldAndTheCurrentOneEl
     EXPECT_EQ(seenOther, 10);
 }
 
-TEST_F(AssignmentFlowTest, ARefusalLeavesFieldRecordAndStateAsTheyWere) {
+TEST_P(AssignmentFlowTest, ARefusalLeavesFieldRecordAndStateAsTheyWere) {
     cuss->SetAsString(u"ANTES"_s);
     records->FieldByName(u"COD_EMPR"_s)->SetAsInteger(company);
     records->FieldByName(u"COD_EMPL"_s)->SetAsFloat(990011);
@@ -61,7 +62,7 @@ TEST_F(AssignmentFlowTest, ARefusalLeavesFieldRecordAndStateAsTheyWere) {
     EXPECT_EQ(dataChanges.count(), 0);
 }
 
-TEST_F(AssignmentFlowTest, AssignmentsInsideValidationAreStoredFirst) {
+TEST_P(AssignmentFlowTest, AssignmentsInsideValidationAreStoredFirst) {
     std::vector<std::string> order;
     rate->OnChange = [&](kit::SField&) { order.push_back("TAS_SCTR stored"); };
     cuss->OnValidate = [&](kit::SField&) {
@@ -76,7 +77,7 @@ TEST_F(AssignmentFlowTest, AssignmentsInsideValidationAreStoredFirst) {
     EXPECT_EQ(rate->AsFloat(), 5);
 }
 
-TEST_F(AssignmentFlowTest, ANestedAssignmentOfTheSameFieldEndsItsValidation) {
+TEST_P(AssignmentFlowTest, ANestedAssignmentOfTheSameFieldEndsItsValidation) {
     // The handler replaces the value; reading it afterwards gives the replacement, and the
     // outer assignment still stores its own value, which OnChange can clean again.
     QString readAfterReplacing;
@@ -94,7 +95,7 @@ TEST_F(AssignmentFlowTest, ANestedAssignmentOfTheSameFieldEndsItsValidation) {
     EXPECT_EQ(cuss->AsString(), u"OBRIEN"_s);
 }
 
-TEST_F(AssignmentFlowTest, DataSourcesHearTheFieldAfterItIsStoredAndCalculated) {
+TEST_P(AssignmentFlowTest, DataSourcesHearTheFieldAfterItIsStoredAndCalculated) {
     QString seenByListener;
     QString calculatedSeen;
     QObject::connect(&source, &kit::SDataSource::DataChange, [&](kit::SField* field) {
@@ -108,7 +109,7 @@ TEST_F(AssignmentFlowTest, DataSourcesHearTheFieldAfterItIsStoredAndCalculated) 
     EXPECT_EQ(calculatedSeen, u"<Z9>"_s);
 }
 
-TEST_F(AssignmentFlowTest, CalculatedFieldsFollowEditsAndMovesAndAreCutToWidth) {
+TEST_P(AssignmentFlowTest, CalculatedFieldsFollowEditsAndMovesAndAreCutToWidth) {
     cuss->SetAsString(u"PRIMERO"_s);
     EXPECT_EQ(records->FieldByName(u"DtfEco"_s)->AsString(), u"<PRIMERO>"_s);
     cuss->SetAsString(u"MUY LARGO PARA CABER"_s);
@@ -131,7 +132,7 @@ TEST_F(AssignmentFlowTest, CalculatedFieldsFollowEditsAndMovesAndAreCutToWidth) 
     EXPECT_GE(calculations - before, 2) << "every move recalculates";
 }
 
-TEST_F(AssignmentFlowTest, AssignmentsOutsideEditOrInsertAreRefused) {
+TEST_P(AssignmentFlowTest, AssignmentsOutsideEditOrInsertAreRefused) {
     records->Cancel();
     ASSERT_EQ(records->State(), kit::TDataSetState::dsBrowse);
     EXPECT_THAT(errorOf([&] { cuss->SetAsString(u"X"_s); }).toStdString(),
@@ -140,3 +141,5 @@ TEST_F(AssignmentFlowTest, AssignmentsOutsideEditOrInsertAreRefused) {
     EXPECT_THAT(errorOf([&] { records->Edit(); }).toStdString(),
                 ::testing::HasSubstr("conjunto de datos cerrado"));
 }
+
+KIT_ON_BOTH_ENGINES(AssignmentFlowTest);

@@ -8,6 +8,7 @@ class ChangeLogTest : public KitFixture {
 protected:
     void SetUp() override {
         KitFixture::SetUp();
+        if (IsSkipped()) return;
         records = workers();
         records->SetAutoApply(false);
         records->Open();
@@ -42,7 +43,7 @@ protected:
     std::unique_ptr<kit::SClientDataSet> records;
 };
 
-TEST_F(ChangeLogTest, EachRowKeepsItsUpdateStatusUntilApplied) {
+TEST_P(ChangeLogTest, EachRowKeepsItsUpdateStatusUntilApplied) {
     setCuss(*records, 990301, u"CAMBIADO"_s);
     addWorker(*records, 990304);
     ASSERT_TRUE(records->Locate(u"COD_EMPL"_s, 990302.0));
@@ -66,7 +67,7 @@ TEST_F(ChangeLogTest, EachRowKeepsItsUpdateStatusUntilApplied) {
     EXPECT_EQ(records->UpdateStatus(), TUpdateStatus::usUnmodified);
 }
 
-TEST_F(ChangeLogTest, AutoApplySendsEachPostAndDelete) {
+TEST_P(ChangeLogTest, AutoApplySendsEachPostAndDelete) {
     records->SetAutoApply(true);
     setCuss(*records, 990303, u"AL TOQUE"_s);
     EXPECT_EQ(records->ChangeCount(), 0);
@@ -75,7 +76,7 @@ TEST_F(ChangeLogTest, AutoApplySendsEachPostAndDelete) {
     EXPECT_EQ(serverCuss(990303), u"<no existe>"_s);
 }
 
-TEST_F(ChangeLogTest, CancelUpdatesRestoresEveryPendingChange) {
+TEST_P(ChangeLogTest, CancelUpdatesRestoresEveryPendingChange) {
     const int rows = records->RecordCount();
     setCuss(*records, 990301, u"CAMBIADO"_s);
     addWorker(*records, 990305);
@@ -90,7 +91,7 @@ TEST_F(ChangeLogTest, CancelUpdatesRestoresEveryPendingChange) {
     EXPECT_FALSE(records->Locate(u"COD_EMPL"_s, 990305.0));
 }
 
-TEST_F(ChangeLogTest, ARowChangedByAnotherUserStaysPendingWhileTheOthersApply) {
+TEST_P(ChangeLogTest, ARowChangedByAnotherUserStaysPendingWhileTheOthersApply) {
     kit::SDCOMConnection otherUser;
     otherUser.Attach(database->openSession());
     auto theirs = workers();
@@ -110,7 +111,7 @@ TEST_F(ChangeLogTest, ARowChangedByAnotherUserStaysPendingWhileTheOthersApply) {
     EXPECT_THAT(records->RecordError().toStdString(), ::testing::HasSubstr("otro usuario"));
 }
 
-TEST_F(ChangeLogTest, WithNoErrorsAllowedOneRefusalAppliesNothing) {
+TEST_P(ChangeLogTest, WithNoErrorsAllowedOneRefusalAppliesNothing) {
     kit::SDCOMConnection otherUser;
     otherUser.Attach(database->openSession());
     auto theirs = workers();
@@ -126,7 +127,7 @@ TEST_F(ChangeLogTest, WithNoErrorsAllowedOneRefusalAppliesNothing) {
     EXPECT_EQ(records->ChangeCount(), 2);
 }
 
-TEST_F(ChangeLogTest, CalculatedFieldsAreNeverSentToTheServer) {
+TEST_P(ChangeLogTest, CalculatedFieldsAreNeverSentToTheServer) {
     auto withCalc = workers();
     withCalc->AddCalcField(u"DtfNombre"_s, kit::FieldType::Text, 40);
     withCalc->OnCalcFields = [](kit::SClientDataSet& ds) {
@@ -137,3 +138,5 @@ TEST_F(ChangeLogTest, CalculatedFieldsAreNeverSentToTheServer) {
     EXPECT_EQ(withCalc->ChangeCount(), 0);
     EXPECT_EQ(serverCuss(990301), u"CON CALCULADO"_s);
 }
+
+KIT_ON_BOTH_ENGINES(ChangeLogTest);

@@ -9,6 +9,7 @@ class FieldTest : public KitFixture {
 protected:
     void SetUp() override {
         KitFixture::SetUp();
+        if (IsSkipped()) return;
         records = workers();
         records->Open();
         records->FieldByName(u"TAS_SCTR"_s)->SetRange(0, 100);
@@ -18,7 +19,7 @@ protected:
     std::unique_ptr<kit::SClientDataSet> records;
 };
 
-TEST_F(FieldTest, FieldsCarryTheServersTypesAndWidths) {
+TEST_P(FieldTest, FieldsCarryTheServersTypesAndWidths) {
     struct Case {
         const char16_t* name;
         FieldType type;
@@ -41,7 +42,7 @@ TEST_F(FieldTest, FieldsCarryTheServersTypesAndWidths) {
                 ::testing::HasSubstr("Campo 'NO_EXISTE' no encontrado"));
 }
 
-TEST_F(FieldTest, TextConvertsToEachTypeOrRaisesNamingTheText) {
+TEST_P(FieldTest, TextConvertsToEachTypeOrRaisesNamingTheText) {
     struct Case {
         const char16_t* field;
         const char16_t* text;
@@ -86,7 +87,7 @@ TEST_F(FieldTest, TextConvertsToEachTypeOrRaisesNamingTheText) {
     }
 }
 
-TEST_F(FieldTest, TextLongerThanItsFieldIsCutAndFixedTextIsPadded) {
+TEST_P(FieldTest, TextLongerThanItsFieldIsCutAndFixedTextIsPadded) {
     kit::SField* reference = records->FieldByName(u"REF_DIR1"_s);
     reference->SetAsString(QString(45, u'x'));
     EXPECT_EQ(reference->AsString(), QString(40, u'x'));
@@ -103,7 +104,7 @@ TEST_F(FieldTest, TextLongerThanItsFieldIsCutAndFixedTextIsPadded) {
     EXPECT_EQ(contract->AsString(), u"ABCDEFGHIJKL"_s);
 }
 
-TEST_F(FieldTest, NumbersAndDatesRenderAsPlainText) {
+TEST_P(FieldTest, NumbersAndDatesRenderAsPlainText) {
     records->FieldByName(u"COD_EMPL"_s)->SetAsFloat(20100070970.0);
     EXPECT_EQ(records->FieldByName(u"COD_EMPL"_s)->AsString(), u"20100070970"_s);
     records->FieldByName(u"FEC_INRE"_s)->SetAsDateTime(QDateTime(QDate(2025, 1, 2), QTime(0, 0)));
@@ -137,3 +138,5 @@ TEST(FormatFloatTest, PatternsPrintTheirDecimalsWithTheLocalesSeparators) {
                   QString::fromUtf16(c.expected))
             << QString::fromUtf16(c.pattern).toStdString() << " " << c.value;
 }
+
+KIT_ON_BOTH_ENGINES(FieldTest);

@@ -13,11 +13,14 @@
 #include "kit/SDataSource.h"
 #include "TestDatabase.h"
 
-// A connection to a fresh demo database and helpers to open datasets on its providers.
-class KitFixture : public ::testing::Test {
+// A connection to a fresh demo database on the engine of the test's parameter, and helpers to
+// open datasets on its providers.
+class KitFixture : public ::testing::TestWithParam<appserver::Engine> {
 protected:
     void SetUp() override {
-        database = std::make_unique<TestDatabase>(TestDatabase::sqlite());
+        if (GetParam() == appserver::Engine::Postgres && !TestDatabase::postgresAvailable())
+            GTEST_SKIP() << "PostgreSQL test server not configured (DIZ_PG_*)";
+        database = std::make_unique<TestDatabase>(TestDatabase::create(GetParam()));
         connection.Attach(database->openSession());
         company = connection.AppServer().companies().front();
     }
@@ -44,6 +47,11 @@ protected:
     kit::SDCOMConnection connection;
     int company = 0;
 };
+
+// Instantiates a kit suite on both engines: Sqlite/Suite.Test and Postgres/Suite.Test.
+#define KIT_ON_BOTH_ENGINES(Suite)                                                        \
+    INSTANTIATE_TEST_SUITE_P(Sqlite, Suite, ::testing::Values(appserver::Engine::Sqlite)); \
+    INSTANTIATE_TEST_SUITE_P(Postgres, Suite, ::testing::Values(appserver::Engine::Postgres))
 
 // The message of the kit or server error a call raises, or "" when it raises none.
 template <typename Call>

@@ -5,7 +5,7 @@ using kit::TLocateOption;
 
 class LocateTest : public KitFixture {};
 
-TEST_F(LocateTest, ExactSearchIsTypedAndFindsTheFirstMatchingRow) {
+TEST_P(LocateTest, ExactSearchIsTypedAndFindsTheFirstMatchingRow) {
     auto entities = dataSet(u"SPrvdrNmEntid"_s, true);
     entities->Open();
     ASSERT_GT(entities->RecordCount(), 2);
@@ -49,7 +49,7 @@ TEST_F(LocateTest, ExactSearchIsTypedAndFindsTheFirstMatchingRow) {
     }
 }
 
-TEST_F(LocateTest, FailedSearchLeavesTheCursorWhereItWas) {
+TEST_P(LocateTest, FailedSearchLeavesTheCursorWhereItWas) {
     auto countries = dataSet(u"SPrvdrGnPaise"_s, false);
     countries->Open();
     countries->Last();
@@ -61,7 +61,7 @@ TEST_F(LocateTest, FailedSearchLeavesTheCursorWhereItWas) {
     EXPECT_EQ(scrolls, 0);
 }
 
-TEST_F(LocateTest, FloatKeysAndFixedTextKeysMatchExactly) {
+TEST_P(LocateTest, FloatKeysAndFixedTextKeysMatchExactly) {
     auto parties = dataSet(u"SPrvdrGnTerce"_s, true);
     parties->Open();
     ASSERT_FALSE(parties->IsEmpty());
@@ -81,7 +81,7 @@ TEST_F(LocateTest, FloatKeysAndFixedTextKeysMatchExactly) {
     EXPECT_EQ(situations->FieldByName(u"SIT_TRAB"_s)->AsString(), code);
 }
 
-TEST_F(LocateTest, PartialCaseInsensitiveSearchMatchesPrefixes) {
+TEST_P(LocateTest, PartialCaseInsensitiveSearchMatchesPrefixes) {
     auto countries = dataSet(u"SPrvdrGnPaise"_s, false);
     countries->Open();
     ASSERT_TRUE(countries->Locate(u"COD_PAIS"_s, 604));
@@ -95,7 +95,7 @@ TEST_F(LocateTest, PartialCaseInsensitiveSearchMatchesPrefixes) {
     EXPECT_TRUE(countries->Locate(u"NOM_PAIS"_s, name.toLower(), TLocateOption::loCaseInsensitive));
 }
 
-TEST_F(LocateTest, TheIndexFollowsChangesToTheRows) {
+TEST_P(LocateTest, TheIndexFollowsChangesToTheRows) {
     auto workerRows = workers();
     workerRows->Open();
     workerRows->Append();
@@ -113,3 +113,5 @@ TEST_F(LocateTest, TheIndexFollowsChangesToTheRows) {
     workerRows->Delete();
     EXPECT_FALSE(workerRows->Locate(u"COD_EMPL"_s, 990401.0));
 }
+
+KIT_ON_BOTH_ENGINES(LocateTest);

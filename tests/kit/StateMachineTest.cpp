@@ -8,6 +8,7 @@ class StateMachineTest : public KitFixture {
 protected:
     void SetUp() override {
         KitFixture::SetUp();
+        if (IsSkipped()) return;
         records = workers();
         auto log = [this](const char* name) {
             return [this, name](kit::SClientDataSet&) { events.emplace_back(name); };
@@ -46,7 +47,7 @@ protected:
 
 using Events = std::vector<std::string>;
 
-TEST_F(StateMachineTest, OpenInsertPostEditCancelDeleteRunTheirEventsInOrder) {
+TEST_P(StateMachineTest, OpenInsertPostEditCancelDeleteRunTheirEventsInOrder) {
     records->Open();
     EXPECT_EQ(take(), (Events{"BeforeOpen", "AfterOpen", "AfterScroll"}));
     EXPECT_EQ(records->State(), TDataSetState::dsBrowse);
@@ -76,7 +77,7 @@ TEST_F(StateMachineTest, OpenInsertPostEditCancelDeleteRunTheirEventsInOrder) {
     EXPECT_EQ(records->RecordCount(), rows);
 }
 
-TEST_F(StateMachineTest, LeavingAnUnmodifiedInsertDiscardsItAndAModifiedOnePostsIt) {
+TEST_P(StateMachineTest, LeavingAnUnmodifiedInsertDiscardsItAndAModifiedOnePostsIt) {
     records->Open();
     const int rows = records->RecordCount();
     records->Append();
@@ -97,7 +98,7 @@ TEST_F(StateMachineTest, LeavingAnUnmodifiedInsertDiscardsItAndAModifiedOnePosts
     EXPECT_EQ(records->UpdateStatus(), kit::TUpdateStatus::usInserted);
 }
 
-TEST_F(StateMachineTest, ScrollingWalksTheRowsAndStopsAtTheEnds) {
+TEST_P(StateMachineTest, ScrollingWalksTheRowsAndStopsAtTheEnds) {
     records->Open();
     records->Append();
     fillKey(990201, u"S-1"_s);
@@ -122,7 +123,7 @@ TEST_F(StateMachineTest, ScrollingWalksTheRowsAndStopsAtTheEnds) {
     EXPECT_EQ(records->RecNo(), 1);
 }
 
-TEST_F(StateMachineTest, EditOnAnEmptyDataSetInsertsAndEmptyDeleteIsRefused) {
+TEST_P(StateMachineTest, EditOnAnEmptyDataSetInsertsAndEmptyDeleteIsRefused) {
     records->SetCommandText(u"select * from NM_PESUN where COD_EMPR = :COD_EMPR and COD_EMPL < 0"_s);
     records->Open();
     ASSERT_TRUE(records->IsEmpty());
@@ -133,7 +134,7 @@ TEST_F(StateMachineTest, EditOnAnEmptyDataSetInsertsAndEmptyDeleteIsRefused) {
     EXPECT_FALSE(records->IsEmpty());
 }
 
-TEST_F(StateMachineTest, ARequiredFieldWithoutValueRefusesThePost) {
+TEST_P(StateMachineTest, ARequiredFieldWithoutValueRefusesThePost) {
     records->Open();
     records->FieldByName(u"COD_EMPL"_s)->SetRequired(true);
     records->FieldByName(u"COD_EMPL"_s)->SetDisplayLabel(u"Identificación"_s);
@@ -142,3 +143,5 @@ TEST_F(StateMachineTest, ARequiredFieldWithoutValueRefusesThePost) {
     EXPECT_EQ(errorOf([&] { records->Post(); }), u"El campo 'Identificación' debe tener un valor"_s);
     EXPECT_EQ(records->State(), TDataSetState::dsInsert);
 }
+
+KIT_ON_BOTH_ENGINES(StateMachineTest);
