@@ -1,0 +1,218 @@
+#include "ServerFixture.h"
+
+using appserver::ApplyResult;
+using appserver::ChangeKind;
+using appserver::Delta;
+using appserver::DeltaRow;
+using appserver::FieldDef;
+using appserver::FieldType;
+using appserver::ResultSet;
+using appserver::Row;
+
+namespace {
+
+const QString changedByOther = u"El registro fue modificado o eliminado por otro usuario"_s;
+
+int indexOf(const appserver::FieldDefs& fields, const QString& name) {
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields.at(i).name == name) return i;
+    return -1;
+}
+
+QString describe(const ApplyResult& result) {
+    QString text = result.committed ? u"committed"_s : u"rolled back"_s;
+    for (const auto& error : result.errors) text += u"; row %1: %2"_s.arg(error.row).arg(error.message);
+    return text;
+}
+
+}  // namespace
+
+// Worker records read and changed the way the dataset kit does: every field of the row as
+// read goes back as the old values.
+class ApplyTest : public ServerFixture {
+protected:
+    ResultSet readWorker(appserver::Session& from, double employee) {
+        return from.openProvider(u"DtsPNmPesun"_s, {{u"COD_EMPR"_s, 1}, {u"COD_EMPL"_s, employee}},
+                                 u"SELECT * FROM NM_PESUN WHERE COD_EMPR = :COD_EMPR AND COD_EMPL = :COD_EMPL"_s);
+    }
+
+    // An update of the one worker row read from `from`, changing one field.
+    DeltaRow updateOf(appserver::Session& from, double employee, const QString& field, const QVariant& value,
+                      appserver::FieldDefs& fields) {
+        const ResultSet read = readWorker(from, employee);
+        EXPECT_EQ(read.rows.size(), 1);
+        fields = read.fields;
+        Row changed = read.rows.value(0);
+        changed[indexOf(fields, field)] = value;
+        return {ChangeKind::Update, read.rows.value(0), changed};
+    }
+
+    static appserver::FieldDefs insertFields() {
+        return {{u"ACT_USUA"_s, FieldType::FixedText, 8}, {u"ACT_HORA"_s, FieldType::DateTime, 0},
+                {u"ACT_ESTA"_s, FieldType::FixedText, 1}, {u"COD_EMPR"_s, FieldType::SmallInt, 0, true},
+                {u"COD_EMPL"_s, FieldType::Float, 0, true}, {u"NRO_CONT"_s, FieldType::FixedText, 12, true},
+                {u"TIP_TRAB"_s, FieldType::SmallInt, 0}};
+    }
+    static DeltaRow insertOf(int company, double employee, const QString& contract) {
+        return {ChangeKind::Insert,
+                {},
+                {u"PRUEBA"_s, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 123)), u"A"_s, company, employee, contract,
+                 21}};
+    }
+
+    QVariant stored(const QString& column, double employee) {
+        return database->value(u"SELECT %1 FROM NM_PESUN WHERE COD_EMPR = 1 AND COD_EMPL = ?"_s.arg(column), {employee});
+    }
+    qint64 workerCount(double employee) {
+        return database->value(u"SELECT COUNT(*) FROM NM_PESUN WHERE COD_EMPL = ?"_s, {employee}).toLongLong();
+    }
+};
+
+TEST_P(ApplyTest, InsertUpdateAndDeleteReachTheTable) {
+    const ApplyResult inserted =
+        session->applyUpdates(u"DtsPNmPesun"_s, {insertFields(), {insertOf(1, 90000011, u"C-0011"_s)}}, 0);
+    ASSERT_TRUE(inserted.committed && inserted.errors.isEmpty()) << describe(inserted).toStdString();
+
+    ResultSet read = readWorker(*session, 90000011);
+    ASSERT_EQ(read.rows.size(), 1);
+    // Fixed text comes back blank-padded to its width and the date-time to the millisecond.
+    EXPECT_EQ(read.rows[0].at(indexOf(read.fields, u"NRO_CONT"_s)), QVariant(u"C-0011      "_s));
+    EXPECT_EQ(read.rows[0].at(indexOf(read.fields, u"ACT_USUA"_s)), QVariant(u"PRUEBA  "_s));
+    EXPECT_EQ(read.rows[0].at(indexOf(read.fields, u"ACT_HORA"_s)),
+              QVariant(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 123))));
+
+    Delta update;
+    update.rows.append(updateOf(*session, 90000011, u"TIP_TRAB"_s, 20, update.fields));
+    const ApplyResult updated = session->applyUpdates(u"DtsPNmPesun"_s, update, 0);
+    ASSERT_TRUE(updated.committed && updated.errors.isEmpty()) << describe(updated).toStdString();
+    EXPECT_EQ(stored(u"TIP_TRAB"_s, 90000011).toInt(), 20);
+
+    // An unchanged row still matches its old values: nothing was lost in the round trip.
+    read = readWorker(*session, 90000011);
+    const ApplyResult same =
+        session->applyUpdates(u"DtsPNmPesun"_s, {read.fields, {{ChangeKind::Update, read.rows[0], read.rows[0]}}}, 0);
+    EXPECT_TRUE(same.committed && same.errors.isEmpty()) << describe(same).toStdString();
+
+    const ApplyResult deleted =
+        session->applyUpdates(u"DtsPNmPesun"_s, {read.fields, {{ChangeKind::Delete, read.rows[0], {}}}}, 0);
+    ASSERT_TRUE(deleted.committed && deleted.errors.isEmpty()) << describe(deleted).toStdString();
+    EXPECT_EQ(workerCount(90000011), 0);
+}
+
+TEST_P(ApplyTest, ARowChangedByAnotherSessionIsRefusedAndTheOtherChangeSurvives) {
+    addWorker(1, 90000012, u"C-0012"_s);
+    Delta stale;
+    stale.rows.append(updateOf(*session, 90000012, u"DIR_SUN1"_s, u"JR. HUALLAGA 456"_s, stale.fields));
+
+    auto other = database->openSession();
+    Delta theirs;
+    theirs.rows.append(updateOf(*other, 90000012, u"TIP_TRAB"_s, 20, theirs.fields));
+    ASSERT_TRUE(other->applyUpdates(u"DtsPNmPesun"_s, theirs, 0).committed);
+
+    const ApplyResult refused = session->applyUpdates(u"DtsPNmPesun"_s, stale, 0);
+    EXPECT_FALSE(refused.committed);
+    ASSERT_EQ(refused.errors.size(), 1);
+    EXPECT_EQ(refused.errors[0].row, 0);
+    EXPECT_EQ(refused.errors[0].message, changedByOther);
+    EXPECT_EQ(stored(u"TIP_TRAB"_s, 90000012).toInt(), 20);
+    EXPECT_EQ(stored(u"DIR_SUN1"_s, 90000012).toString(), u"AV. LOS INCAS 123"_s);
+
+    const Delta staleDelete{stale.fields, {{ChangeKind::Delete, stale.rows[0].oldValues, {}}}};
+    const ApplyResult notDeleted = session->applyUpdates(u"DtsPNmPesun"_s, staleDelete, -1);
+    ASSERT_EQ(notDeleted.errors.size(), 1);
+    EXPECT_EQ(notDeleted.errors[0].message, changedByOther);
+    EXPECT_EQ(workerCount(90000012), 1);
+}
+
+TEST_P(ApplyTest, MaxErrorsDecidesBetweenApplyingTheGoodRowsAndRollingAllBack) {
+    addWorker(1, 90000013, u"C-0013"_s);
+    // Row 0 good, row 1 a duplicate key, row 2 good.
+    const Delta delta{insertFields(),
+                      {insertOf(1, 90000014, u"C-0014"_s), insertOf(1, 90000013, u"C-0013"_s),
+                       insertOf(1, 90000015, u"C-0015"_s)}};
+    const struct {
+        int maxErrors;
+        bool committed;
+    } cases[] = {{0, false}, {1, true}, {-1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.maxErrors);
+        const ApplyResult result = session->applyUpdates(u"DtsPNmPesun"_s, delta, c.maxErrors);
+        EXPECT_EQ(result.committed, c.committed) << describe(result).toStdString();
+        ASSERT_EQ(result.errors.size(), 1);
+        EXPECT_EQ(result.errors[0].row, 1);
+        EXPECT_TRUE(result.errors[0].message.startsWith(u"Ya existe un registro con la misma clave"_s))
+            << result.errors[0].message.toStdString();
+        EXPECT_EQ(workerCount(90000014), c.committed ? 1 : 0);
+        EXPECT_EQ(workerCount(90000015), c.committed ? 1 : 0);
+        database->exec(u"DELETE FROM NM_PESUN WHERE COD_EMPL IN (90000014, 90000015)"_s);
+    }
+}
+
+TEST_P(ApplyTest, RowsOfAnotherCompanyAndBadValuesAreRefusedOneByOne) {
+    const Delta delta{insertFields(),
+                      {insertOf(TestDatabase::foreignCompany(), 90000016, u"C-0016"_s),
+                       insertOf(1, 90000017, u"CONTRATO-DEMASIADO-LARGO"_s), insertOf(1, 90000018, u"C-0018"_s)}};
+    const ApplyResult result = session->applyUpdates(u"DtsPNmPesun"_s, delta, -1);
+    EXPECT_TRUE(result.committed);
+    ASSERT_EQ(result.errors.size(), 2) << describe(result).toStdString();
+    EXPECT_EQ(result.errors[0].message, u"No tiene acceso a la empresa 3"_s);
+    EXPECT_EQ(result.errors[1].message, u"El valor del campo NRO_CONT excede su ancho de 12 caracteres"_s);
+    EXPECT_EQ(workerCount(90000016), 0);
+    EXPECT_EQ(workerCount(90000018), 1);
+}
+
+TEST_P(ApplyTest, DeltasTheServerCannotApplyAreRefusedWhole) {
+    const Delta catalogRow{{{u"COD_EMPR"_s, FieldType::SmallInt, 0}, {u"COD_TTRA"_s, FieldType::Integer, 0}},
+                           {{ChangeKind::Insert, {}, {1, 99}}}};
+    EXPECT_EQ(serverErrorOf([&] { session->applyUpdates(u"SPrvdrBiTiptr"_s, catalogRow, -1); }),
+              u"El proveedor SPrvdrBiTiptr es de solo lectura: no admite cambios"_s);
+    EXPECT_EQ(serverErrorOf([&] { session->applyUpdates(u"DtsPTemporal"_s, catalogRow, -1); }),
+              u"El proveedor DtsPTemporal es de solo lectura: no admite cambios"_s);
+
+    appserver::FieldDefs withCalculated = insertFields();
+    withCalculated.append({u"DtfNomEmple"_s, FieldType::Text, 40});
+    DeltaRow row = insertOf(1, 90000019, u"C-0019"_s);
+    row.newValues.append(u"ROSA"_s);
+    EXPECT_EQ(serverErrorOf([&] { session->applyUpdates(u"DtsPNmPesun"_s, {withCalculated, {row}}, -1); }),
+              u"El campo DtfNomEmple no pertenece a la tabla NM_PESUN: no se aplicó ningún cambio"_s);
+    EXPECT_EQ(workerCount(90000019), 0);
+}
+
+TEST_P(ApplyTest, DependantsAndHistoryRowsAreWritable) {
+    const appserver::FieldDefs dependant{
+        {u"ACT_USUA"_s, FieldType::Text, 8},      {u"ACT_HORA"_s, FieldType::DateTime, 0},
+        {u"ACT_ESTA"_s, FieldType::Text, 1},      {u"COD_EMPR"_s, FieldType::SmallInt, 0},
+        {u"COD_EMPL"_s, FieldType::Float, 0},     {u"NRO_CONT"_s, FieldType::FixedText, 12},
+        {u"COD_FAMI"_s, FieldType::Float, 0},     {u"DIR_RSUN"_s, FieldType::Text, 1}};
+    const QDateTime now(QDate(2024, 6, 1), QTime(10, 0));
+    const ApplyResult dependants = session->applyUpdates(
+        u"SPrvdNmdduf"_s,
+        {dependant, {{ChangeKind::Insert, {}, {u"PRUEBA"_s, now, u"A"_s, 1, 90000020.0, u"C-0020"_s, 70000020.0, u"1"_s}}}},
+        0);
+    EXPECT_TRUE(dependants.committed && dependants.errors.isEmpty()) << describe(dependants).toStdString();
+
+    const appserver::FieldDefs history{
+        {u"ACT_USUA"_s, FieldType::Text, 8},  {u"ACT_HORA"_s, FieldType::DateTime, 0},
+        {u"ACT_ESTA"_s, FieldType::Text, 1},  {u"COD_EMPR"_s, FieldType::SmallInt, 0},
+        {u"COD_EMPL"_s, FieldType::Float, 0}, {u"NRO_CONT"_s, FieldType::FixedText, 12},
+        {u"IDE_CAMP"_s, FieldType::SmallInt, 0}, {u"FEC_NOVE"_s, FieldType::DateTime, 0},
+        {u"VAL_PARA"_s, FieldType::Text, 5}};
+    const ApplyResult historyRows = session->applyUpdates(
+        u"SPrvdrNmHpesu"_s,
+        {history, {{ChangeKind::Insert, {}, {u"PRUEBA"_s, now, u"A"_s, 1, 90000020.0, u"C-0020"_s, 1, now, u"21"_s}}}},
+        0);
+    EXPECT_TRUE(historyRows.committed && historyRows.errors.isEmpty()) << describe(historyRows).toStdString();
+    const ResultSet read = session->openProvider(u"SPrvdrNmHpesu"_s, {});
+    const int employee = indexOf(read.fields, u"COD_EMPL"_s);
+    EXPECT_TRUE(std::any_of(read.rows.cbegin(), read.rows.cend(),
+                            [&](const Row& r) { return r.at(employee).toDouble() == 90000020.0; }));
+}
+
+TEST_P(ApplyTest, FixedTextOfTheDemoDataIsPaddedOnBothEngines) {
+    const ResultSet countries = session->openProvider(u"SPrvdrGnPaise"_s, {});
+    ASSERT_FALSE(countries.rows.isEmpty());
+    const int name = indexOf(countries.fields, u"NOM_PAIS"_s);
+    for (const Row& row : countries.rows) EXPECT_EQ(row.at(name).toString().size(), 40) << row.at(name).toString().toStdString();
+}
+
+DIZ_ON_BOTH_ENGINES(ApplyTest);
