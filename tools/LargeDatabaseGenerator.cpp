@@ -142,7 +142,9 @@ private:
     void copyCatalogs() {
         for (const QString& table : kCopiedCatalogs) {
             QStringList columns;
-            const QSqlRecord record = m_db.record(table);
+            // Read from a query: drivers differ on the case of table names in their catalogs.
+            const QSqlRecord record =
+                run(u"SELECT * FROM %1 WHERE 1 = 0"_s.arg(table), {}).record();
             for (int i = 0; i < record.count(); ++i) {
                 if (record.fieldName(i).compare(u"COD_EMPR"_s, Qt::CaseInsensitive) != 0)
                     columns << record.fieldName(i);

@@ -42,8 +42,7 @@ bool CsvReader::next(QStringList& fields) {
             field += c;
         }
     }
-    if (quoted)
-        throw ServerError(u"Línea %1: las comillas abiertas no se cierran."_s.arg(m_recordLine));
+    if (quoted) throw ServerError(u"las comillas abiertas no se cierran"_s);
     fields << field;
     return true;
 }

@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVector>
+#include <optional>
 
 #include "CsvReader.h"
 #include "UbigeoImportError.h"
@@ -54,27 +55,28 @@ public:
           m_problems(problems),
           m_notes(notes) {}
 
-    QVector<Division> read(const QString& path, const LevelFile& level) {
+    // No value when the file cannot be read or lacks its columns.
+    std::optional<QVector<Division>> read(const QString& path, const LevelFile& level) {
         m_file = level.fileName;
         QVector<Division> divisions;
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             problem(0, u"no se puede leer el archivo %1: %2"_s.arg(path, file.errorString()));
-            return divisions;
+            return std::nullopt;
         }
         CsvReader csv(file.readAll());
         try {
             QStringList header;
             if (!csv.next(header)) {
                 problem(1, u"el archivo está vacío"_s);
-                return divisions;
+                return std::nullopt;
             }
             const qsizetype codeAt = header.indexOf(m_codeColumn);
             const qsizetype nameAt = header.indexOf(level.nameColumn);
             if (codeAt < 0 || nameAt < 0) {
                 problem(1, u"faltan las columnas \"%1\" y \"%2\" en la cabecera"_s.arg(
                                m_codeColumn, level.nameColumn));
-                return divisions;
+                return std::nullopt;
             }
             QHash<int, int> lineOfCode;
             QStringList fields;
@@ -190,13 +192,12 @@ UbigeoImportSummary UbigeoImport::importFrom(const QString& districtCsv) {
     QVector<UbigeoProblem> problems;
     Reader reader(m_codes, problems, summary.notes);
     const QDir folder = QFileInfo(districtCsv).dir();
-    const QVector<Division> departments =
-        reader.read(folder.filePath(kLevels[0].fileName), kLevels[0]);
-    const QVector<Division> provinces =
-        reader.read(folder.filePath(kLevels[1].fileName), kLevels[1]);
-    const QVector<Division> districts = reader.read(districtCsv, kLevels[2]);
-    reader.checkParents(provinces, Level::Province, departments);
-    reader.checkParents(districts, Level::District, provinces);
+    const auto departments = reader.read(folder.filePath(kLevels[0].fileName), kLevels[0]);
+    const auto provinces = reader.read(folder.filePath(kLevels[1].fileName), kLevels[1]);
+    const auto districts = reader.read(districtCsv, kLevels[2]);
+    // A file that could not be read at all is one problem, not one per row that needs it.
+    if (departments && provinces) reader.checkParents(*provinces, Level::Province, *departments);
+    if (provinces && districts) reader.checkParents(*districts, Level::District, *provinces);
     if (!problems.isEmpty()) throw UbigeoImportError(problems);
 
     ScopedTransaction transaction(m_db);
@@ -207,7 +208,7 @@ UbigeoImportSummary UbigeoImport::importFrom(const QString& districtCsv) {
     query.prepare(
         u"INSERT INTO GN_DIVIP (COD_PAIS, COD_DPTO, COD_MPIO, COD_LOCA, NOM_MPIO)"
         " VALUES (?, ?, ?, ?, ?)"_s);
-    for (const QVector<Division>* level : {&departments, &provinces, &districts}) {
+    for (const QVector<Division>* level : {&*departments, &*provinces, &*districts}) {
         for (const Division& d : *level) {
             query.addBindValue(m_country);
             query.addBindValue(d.department);
@@ -219,9 +220,9 @@ UbigeoImportSummary UbigeoImport::importFrom(const QString& districtCsv) {
         }
     }
     transaction.commit();
-    summary.departments = int(departments.size());
-    summary.provinces = int(provinces.size());
-    summary.districts = int(districts.size());
+    summary.departments = int(departments->size());
+    summary.provinces = int(provinces->size());
+    summary.districts = int(districts->size());
     return summary;
 }
 
