@@ -64,6 +64,12 @@ QString serverErrorOf(Call&& call) {
     return {};
 }
 
-#define DIZ_ON_BOTH_ENGINES(Suite)                                                               \
-    INSTANTIATE_TEST_SUITE_P(Sqlite, Suite, ::testing::Values(appserver::Engine::Sqlite));       \
-    INSTANTIATE_TEST_SUITE_P(Postgres, Suite, ::testing::Values(appserver::Engine::Postgres))
+inline std::string engineName(const ::testing::TestParamInfo<appserver::Engine>& info) {
+    return info.param == appserver::Engine::Sqlite ? "Sqlite" : "Postgres";
+}
+
+// Test names read Sqlite/Suite.Case/Sqlite and Postgres/Suite.Case/Postgres; ctest selects the
+// PostgreSQL ones by their prefix.
+#define DIZ_ON_BOTH_ENGINES(Suite)                                                                         \
+    INSTANTIATE_TEST_SUITE_P(Sqlite, Suite, ::testing::Values(appserver::Engine::Sqlite), engineName);     \
+    INSTANTIATE_TEST_SUITE_P(Postgres, Suite, ::testing::Values(appserver::Engine::Postgres), engineName)
