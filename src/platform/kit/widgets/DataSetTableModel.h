@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QColor>
+
+namespace kit {
+
+class SClientDataSet;
+class TDBGridColumns;
+
+// Table model over the rows of a dataset, one model column per grid column. Cells are read
+// with DisplayTextAt, so painting never moves the dataset's cursor. Edits go to the current
+// record through the field's text.
+class DataSetTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    DataSetTableModel(TDBGridColumns& columns, QObject* parent = nullptr);
+
+    void SetDataSet(SClientDataSet* dataSet);
+    SClientDataSet* DataSet() const { return m_dataSet; }
+    void SetRowColors(const QColor& colorA, const QColor& colorB);
+    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool AutoEdit() const { return m_autoEdit; }
+    void SetAutoEdit(bool on) { m_autoEdit = on; }
+
+    // Brings the row and column counts in line with the dataset; resets the model when they
+    // changed, else repaints every cell. Returns true after a reset.
+    bool Synchronize();
+    void FieldChanged(int row);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+private:
+    TDBGridColumns& m_columns;
+    SClientDataSet* m_dataSet = nullptr;
+    int m_rows = 0;
+    int m_cols = 0;
+    QColor m_colorA;
+    QColor m_colorB;
+    bool m_readOnly = false;
+    bool m_autoEdit = true;
+};
+
+}  // namespace kit

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+
+namespace kit {
+
+class SDCOMConnection;
+
+// One location: country, department, municipality and locality codes; a level not chosen
+// is empty.
+struct DivPolChoice {
+    std::optional<int> pais;
+    std::optional<int> departamento;
+    std::optional<int> municipio;
+    std::optional<int> localidad;
+};
+
+// Chooser of a location from the countries (SPrvdrGnPaise) and the political divisions of
+// the chosen country (SPrvdrGnDivip) read over the connection. Its four lists are named
+// cmbPais, cmbDepartamento, cmbMunicipio and cmbLocalidad.
+class DivPolDialog : public QDialog {
+    Q_OBJECT
+public:
+    DivPolDialog(SDCOMConnection& connection, const DivPolChoice& start, QWidget* parent = nullptr);
+
+    DivPolChoice Choice() const;
+
+    QComboBox* Paises() const { return m_paises; }
+    QComboBox* Departamentos() const { return m_departamentos; }
+    QComboBox* Municipios() const { return m_municipios; }
+    QComboBox* Localidades() const { return m_localidades; }
+
+private:
+    struct Division {
+        int departamento;
+        int municipio;
+        int localidad;
+        QString nombre;
+    };
+
+    void loadPaises();
+    void loadDivisiones(int pais);
+    void fillDepartamentos();
+    void fillMunicipios();
+    void fillLocalidades();
+    static void select(QComboBox* box, std::optional<int> code);
+    static std::optional<int> chosen(const QComboBox* box);
+
+    SDCOMConnection& m_connection;
+    DivPolChoice m_start;
+    std::vector<Division> m_divisiones;
+    QComboBox* m_paises;
+    QComboBox* m_departamentos;
+    QComboBox* m_municipios;
+    QComboBox* m_localidades;
+};
+
+}  // namespace kit

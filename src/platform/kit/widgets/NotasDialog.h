@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace kit {
+
+class SClientDataSet;
+
+// The notes of one record: the list, newest first, a box for a new note and buttons to add
+// it or delete one's own note. Changes are applied at once through the notes dataset.
+class NotasDialog : public QDialog {
+    Q_OBJECT
+public:
+    NotasDialog(SClientDataSet& notas, const QString& usuario, const QString& titulo,
+                QWidget* parent = nullptr);
+
+    QTableWidget* Lista() const { return m_lista; }
+    QPlainTextEdit* Texto() const { return m_texto; }
+    QPushButton* BotonAgregar() const { return m_agregar; }
+    QPushButton* BotonBorrar() const { return m_borrar; }
+
+    void Agregar();
+    void Borrar();
+
+private:
+    void fill();
+    void updateButtons();
+
+    SClientDataSet& m_notas;
+    QString m_usuario;
+    QTableWidget* m_lista;
+    QPlainTextEdit* m_texto;
+    QPushButton* m_agregar;
+    QPushButton* m_borrar;
+};
+
+}  // namespace kit

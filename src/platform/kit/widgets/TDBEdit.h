@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QColor>
+#include <QLineEdit>
+
+#include "FieldDataLink.h"
+
+namespace kit {
+
+// Data-aware edit: shows the field's text, writes it on Enter or when the focus leaves.
+// Display-only fields (calculated or read-only) are shown read-only on a grey background.
+class TDBEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    static QColor displayOnlyColor() { return QColor(233, 233, 233); }
+
+    explicit TDBEdit(QWidget* parent = nullptr);
+
+    SDataSource* DataSource() const { return m_link.DataSource(); }
+    void SetDataSource(SDataSource* dataSource) { m_link.SetDataSource(dataSource); }
+    const QString& DataField() const { return m_link.DataField(); }
+    void SetDataField(const QString& name) { m_link.SetDataField(name); }
+    SField* Field() const { return m_link.Field(); }
+
+    bool AutoEdit() const { return m_autoEdit; }
+    void SetAutoEdit(bool on) { m_autoEdit = on; }
+    // Read-only set by the form, on top of what the field allows.
+    bool ReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool readOnly);
+    QColor Color() const;
+    void SetColor(const QColor& color);
+
+    // Writes the text being edited into the field (no-op when nothing was typed).
+    void UpdateRecord();
+    // Shows the field's value again, dropping what was typed.
+    void Reset();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void showField();
+    void updateState();
+    bool modifiesText(const QKeyEvent& event) const;
+
+    FieldDataLink m_link;
+    bool m_autoEdit = true;
+    bool m_readOnly = false;
+    bool m_typed = false;  // the text differs from the field's since the last show
+    bool m_colorSet = false;
+};
+
+}  // namespace kit

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantList>
+
+#include "FieldDataLink.h"
+
+class QLabel;
+
+namespace kit {
+
+// Links labels to the programs that keep the data behind them: pressing a linked label
+// starts its program, with the current record's values of the label's key fields as
+// arguments (never through a shell). A label whose path is empty stays a plain label.
+class TVInfoAyuda : public QObject {
+    Q_OBJECT
+public:
+    explicit TVInfoAyuda(QObject* parent = nullptr);
+
+    SDataSource* DataSource() const { return m_link.DataSource(); }
+    void SetDataSource(SDataSource* dataSource) { m_link.SetDataSource(dataSource); }
+
+    // key: the program's key column(s); fields: the record's column(s) whose values it gets;
+    // both separated by ';'. A new call for the same label replaces its keys.
+    void CrearLlavesInformacion(const QString& key, const QString& fields, QLabel* label);
+    // Label i is linked to path i; labels without a path (or an empty one) are unlinked.
+    void AsignarEventosMouseDown(const QList<QLabel*>& labels, const QVariantList& paths);
+
+    QString PathOf(const QLabel* label) const;
+    QStringList KeysOf(const QLabel* label) const;
+    // The arguments a press on the label would pass.
+    QStringList ArgumentsOf(const QLabel* label) const;
+    // Starts the label's program; nothing when its path is empty. Throws EWidgetError when
+    // the program cannot be started.
+    void Abrir(const QLabel* label) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Llaves {
+        QStringList keys;
+        QStringList fields;
+    };
+    struct Link {
+        QPointer<QLabel> label;
+        QString path;
+    };
+
+    void unlink(QLabel* label);
+
+    FieldDataLink m_link;
+    QHash<const QLabel*, Llaves> m_llaves;
+    QHash<const QLabel*, Link> m_links;
+};
+
+}  // namespace kit

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <array>
+
+#include <QFlags>
+#include <QPointer>
+#include <QToolButton>
+#include <QWidget>
+
+namespace kit {
+
+class SDataSource;
+class SClientDataSet;
+
+enum class TNavigateBtn {
+    nbFirst,
+    nbPrior,
+    nbNext,
+    nbLast,
+    nbInsert,
+    nbDelete,
+    nbEdit,
+    nbPost,
+    nbCancel,
+    nbRefresh
+};
+Q_DECLARE_FLAGS(TNavButtonSet, TNavigateBtn)
+
+constexpr int navigateButtonCount = 10;
+
+// Row of buttons that move through and edit a dataset; each is enabled only when its action
+// makes sense in the dataset's state. Delete asks for confirmation first.
+class TVNavegador : public QWidget {
+    Q_OBJECT
+public:
+    explicit TVNavegador(QWidget* parent = nullptr);
+
+    SDataSource* DataSource() const { return m_dataSource; }
+    void SetDataSource(SDataSource* dataSource);
+    SClientDataSet* DataSet() const;
+
+    static TNavButtonSet AllButtons();
+    TNavButtonSet VisibleButtons() const { return m_visible; }
+    void SetVisibleButtons(TNavButtonSet buttons);
+    bool ConfirmDelete() const { return m_confirmDelete; }
+    void SetConfirmDelete(bool on) { m_confirmDelete = on; }
+
+    QToolButton* Button(TNavigateBtn button) const;
+    // Performs a button's action as a click would.
+    void BtnClick(TNavigateBtn button);
+
+Q_SIGNALS:
+    // After a button's action ran.
+    void Click(kit::TNavigateBtn button);
+
+private:
+    void updateButtons();
+    void refresh(SClientDataSet& dataSet);
+
+    QPointer<SDataSource> m_dataSource;
+    QMetaObject::Connection m_dataChange;
+    QMetaObject::Connection m_stateChange;
+    std::array<QToolButton*, navigateButtonCount> m_buttons{};
+    TNavButtonSet m_visible;
+    bool m_confirmDelete = true;
+};
+
+}  // namespace kit
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(kit::TNavButtonSet)
