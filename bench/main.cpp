@@ -157,7 +157,7 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption lookups(u"busquedas"_s, u"Llamadas a Locate con índice."_s, u"n"_s,
                                      u"1000000"_s);
     const QCommandLineOption scans(u"recorridos"_s, u"Llamadas a Locate por recorrido lineal."_s,
-                                   u"n"_s, u"2000"_s);
+                                   u"n"_s, u"300"_s);
     parser.addOptions({workers, catalog, lookups, scans});
     parser.process(app);
 
