@@ -1,0 +1,46 @@
+#include "HostOptions.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include "HostError.h"
+
+using namespace Qt::StringLiterals;
+
+HostOptions HostOptions::parse(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"Datos Básicos Sunat: anfitrión del módulo DIzUvidu"_s);
+    parser.addHelpOption();
+    const QCommandLineOption database({u"d"_s, u"base"_s},
+                                      u"Base de datos: sqlite:RUTA o postgresql://HOST:PUERTO/BASE "
+                                      "(por omisión, la base de demostración)."_s,
+                                      u"url"_s);
+    const QCommandLineOption user({u"u"_s, u"usuario"_s}, u"Usuario."_s, u"usuario"_s);
+    const QCommandLineOption company({u"e"_s, u"empresa"_s}, u"Código de la empresa."_s, u"codigo"_s);
+    const QCommandLineOption filter({u"p"_s, u"parametros"_s},
+                                    u"Parámetros de filtro para el módulo."_s, u"texto"_s);
+    const QCommandLineOption passwordVariable(
+        u"clave-variable"_s,
+        u"Variable de entorno que guarda la clave (por omisión DIZ_PASSWORD). "
+        "La clave nunca se acepta en la línea de órdenes."_s,
+        u"nombre"_s);
+    const QCommandLineOption module(u"modulo"_s, u"Ruta de libDIzUvidu.so."_s, u"ruta"_s);
+    parser.addOptions({database, user, company, filter, passwordVariable, module});
+    if (!parser.parse(arguments)) throw HostError(parser.errorText());
+    if (parser.isSet(u"help"_s)) {
+        parser.showHelp();
+    }
+    if (!parser.positionalArguments().isEmpty())
+        throw HostError(u"Argumento no reconocido: %1"_s.arg(parser.positionalArguments().first()));
+
+    HostOptions options;
+    options.databaseUrl = parser.value(database);
+    options.user = parser.value(user);
+    options.company = parser.value(company);
+    options.filterParameters = parser.value(filter);
+    if (parser.isSet(passwordVariable)) options.passwordVariable = parser.value(passwordVariable);
+    options.modulePath = parser.isSet(module)
+                             ? parser.value(module)
+                             : QCoreApplication::applicationDirPath() + u"/libDIzUvidu.so"_s;
+    return options;
+}

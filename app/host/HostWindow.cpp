@@ -1,0 +1,33 @@
+#include "HostWindow.h"
+
+#include <QCloseEvent>
+#include <QResizeEvent>
+
+HostWindow::HostWindow(ModuleLibrary& module, QWidget* moduleForm)
+    : m_module(module), m_form(moduleForm) {
+    auto* area = new QWidget(this);
+    setCentralWidget(area);
+    m_form->setParent(area);
+    m_form->move(0, 0);
+    m_form->show();
+    setWindowTitle(m_form->windowTitle());
+    resize(m_form->size());
+}
+
+void HostWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (!m_unloaded && centralWidget())
+        m_module.cambiarTamano(centralWidget()->width(), centralWidget()->height());
+}
+
+void HostWindow::unloadModule() {
+    if (m_unloaded) return;
+    m_unloaded = true;
+    m_module.unload();  // frees the form, which the module owns
+    m_form = nullptr;
+}
+
+void HostWindow::closeEvent(QCloseEvent* event) {
+    unloadModule();
+    event->accept();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include "ModuleLibrary.h"
+
+// The suite's host window in miniature: embeds the module's form and forwards resizes.
+class HostWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    HostWindow(ModuleLibrary& module, QWidget* moduleForm);
+    // Frees the module's objects (the embedded form among them); safe to call twice.
+    void unloadModule();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    ModuleLibrary& m_module;
+    QWidget* m_form;
+    bool m_unloaded = false;
+};

@@ -1,0 +1,94 @@
+#include <cstdio>
+#include <optional>
+
+#include <QApplication>
+#include <QDate>
+#include <QMessageBox>
+
+#include "DemoDatabase.h"
+#include "HostError.h"
+#include "HostOptions.h"
+#include "HostWindow.h"
+#include "LoginDialog.h"
+#include "ModuleLibrary.h"
+#include "appserver/Session.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Login {
+    QString url;
+    QString user;
+    QString password;
+    QVector<int> companies;
+};
+
+// The embedded demo database, created on first use.
+QString demoDatabaseUrl() {
+    const QString path = tools::DemoDatabase::defaultPath();
+    tools::DemoDatabase demo(path);
+    if (demo.ensureCreated()) std::printf("Base de demostración creada en %s\n", qPrintable(path));
+    return u"sqlite:"_s + path;
+}
+
+// Logs in silently when the command line and the environment give everything, else asks.
+std::optional<Login> login(const HostOptions& options, const QString& url) {
+    const QString password = qEnvironmentVariable(qPrintable(options.passwordVariable));
+    QString refusal;
+    if (!options.user.isEmpty() && !password.isEmpty()) {
+        try {
+            const auto session = appserver::Session::open(url, options.user, password);
+            return Login{url, options.user, password, session->companies()};
+        } catch (const std::exception& error) {
+            refusal = QString::fromUtf8(error.what());
+        }
+    }
+    LoginDialog dialog(url, options.user);
+    if (!refusal.isEmpty()) dialog.showError(refusal);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return Login{dialog.url(), dialog.user(), dialog.password(), dialog.companies()};
+}
+
+QString schemeOf(const QString& url) { return url.section(u':', 0, 0); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(u"Datos Básicos Sunat"_s);
+    QApplication::setApplicationVersion(QStringLiteral(DIZ_VERSION));
+    try {
+        const HostOptions options = HostOptions::parse(QApplication::arguments());
+        const QString url = options.databaseUrl.isEmpty() ? demoDatabaseUrl() : options.databaseUrl;
+        const std::optional<Login> session = login(options, url);
+        if (!session) return 0;
+        if (session->companies.isEmpty())
+            throw HostError(u"El usuario %1 no tiene empresas asignadas"_s.arg(session->user));
+        const QString company = options.company.isEmpty() ? QString::number(session->companies.first())
+                                                          : options.company;
+        const QString versionDate =
+            QApplication::applicationVersion() + u';' + QDate::currentDate().toString(u"dd/MM/yyyy"_s);
+
+        ModuleLibrary module(options.modulePath);
+        const uint32_t handle = module.loadW(
+            0, reinterpret_cast<const char16_t*>(schemeOf(session->url).utf16()), u"DBVelmar",
+            reinterpret_cast<const char16_t*>(session->url.utf16()),
+            reinterpret_cast<const char16_t*>(session->user.utf16()),
+            reinterpret_cast<const char16_t*>(session->password.utf16()),
+            reinterpret_cast<const char16_t*>(company.utf16()),
+            reinterpret_cast<const char16_t*>(options.filterParameters.utf16()),
+            reinterpret_cast<const char16_t*>(versionDate.utf16()));
+        QWidget* form = QWidget::find(static_cast<WId>(handle));
+        if (!form) throw HostError(u"El módulo no devolvió una ventana válida"_s);
+
+        HostWindow window(module, form);
+        window.show();
+        const int status = QApplication::exec();
+        window.unloadModule();
+        return status;
+    } catch (const std::exception& error) {
+        QMessageBox::critical(nullptr, u"Datos Básicos Sunat"_s, QString::fromUtf8(error.what()));
+        return 1;
+    }
+}
