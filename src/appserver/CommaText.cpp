@@ -20,7 +20,8 @@ QStringList parseCommaText(const QString& text) {
             ++pos;
             for (;;) {
                 if (pos >= text.size())
-                    throw ServerError(u"Lista de programas mal formada: falta cerrar las comillas"_s);
+                    throw ServerError(
+                        u"Lista de programas mal formada: falta cerrar las comillas"_s);
                 if (text.at(pos) == u'"') {
                     if (pos + 1 < text.size() && text.at(pos + 1) == u'"') {
                         item += u'"';
@@ -38,13 +39,16 @@ QStringList parseCommaText(const QString& text) {
             const qsizetype end = comma < 0 ? text.size() : comma;
             item = text.mid(pos, end - pos).trimmed();
             if (item.contains(u'"'))
-                throw ServerError(u"Lista de programas mal formada: comillas en medio de «%1»"_s.arg(item));
+                throw ServerError(
+                    u"Lista de programas mal formada: comillas en medio de «%1»"_s.arg(item));
             pos = end;
         }
         items.append(item);
         if (pos >= text.size()) return items;
         if (text.at(pos) != u',')
-            throw ServerError(u"Lista de programas mal formada: se esperaba una coma en la posición %1"_s.arg(pos + 1));
+            throw ServerError(
+                u"Lista de programas mal formada: se esperaba una coma en la posición %1"_s.arg(
+                    pos + 1));
         ++pos;
     }
 }

@@ -31,13 +31,15 @@ DatabaseUrl postgresUrl(const PostgresServer& server, const QString& database) {
 }
 
 // The maintenance database every PostgreSQL cluster has, for statements on other databases.
-ScopedConnection adminConnection(const PostgresServer& server, const QString& database = u"postgres"_s) {
+ScopedConnection adminConnection(const PostgresServer& server,
+                                 const QString& database = u"postgres"_s) {
     return ScopedConnection(postgresUrl(server, database), server.adminUser, server.adminPassword);
 }
 
 void checkUserCode(const QString& code) {
     if (code.isEmpty() || code.size() > 8 || code.trimmed() != code)
-        throw ServerError(u"El código de usuario debe tener de 1 a 8 caracteres, sin blancos alrededor"_s);
+        throw ServerError(
+            u"El código de usuario debe tener de 1 a 8 caracteres, sin blancos alrededor"_s);
 }
 
 }  // namespace
@@ -54,20 +56,24 @@ QStringList DatabaseSetup::demoFiles() const {
     return files;
 }
 
-void DatabaseSetup::execUtility(QSqlDatabase& db, const QString& pattern, const QStringList& arguments) {
+void DatabaseSetup::execUtility(QSqlDatabase& db, const QString& pattern,
+                                const QStringList& arguments) {
     QSqlQuery format(db);
     const QStringList placeholders(arguments.size() + 1, u"CAST(? AS text)"_s);
     if (!format.prepare(u"SELECT format(%1)"_s.arg(placeholders.join(u", "_s))))
-        throw ServerError(u"No se pudo preparar la orden de administración: %1"_s.arg(sqlErrorText(format.lastError())));
+        throw ServerError(u"No se pudo preparar la orden de administración: %1"_s.arg(
+            sqlErrorText(format.lastError())));
     format.addBindValue(pattern);
     for (const QString& argument : arguments) format.addBindValue(argument);
     if (!format.exec() || !format.next())
-        throw ServerError(u"No se pudo preparar la orden de administración: %1"_s.arg(sqlErrorText(format.lastError())));
+        throw ServerError(u"No se pudo preparar la orden de administración: %1"_s.arg(
+            sqlErrorText(format.lastError())));
     const QString statement = format.value(0).toString();
     format.finish();
     QSqlQuery run(db);
     if (!run.exec(statement))
-        throw ServerError(u"La orden de administración falló: %1"_s.arg(sqlErrorText(run.lastError())));
+        throw ServerError(
+            u"La orden de administración falló: %1"_s.arg(sqlErrorText(run.lastError())));
 }
 
 void DatabaseSetup::runScript(QSqlDatabase& db, const QString& file) const {
@@ -78,8 +84,9 @@ void DatabaseSetup::runScript(QSqlDatabase& db, const QString& file) const {
     QSqlQuery query(db);
     for (int i = 0; i < statements.size(); ++i) {
         if (!query.exec(statements.at(i)))
-            throw ServerError(u"Error en %1, sentencia %2: %3"_s.arg(QFileInfo(file).fileName()).arg(i + 1).arg(
-                sqlErrorText(query.lastError())));
+            throw ServerError(u"Error en %1, sentencia %2: %3"_s.arg(QFileInfo(file).fileName())
+                                  .arg(i + 1)
+                                  .arg(sqlErrorText(query.lastError())));
     }
 }
 
@@ -89,20 +96,23 @@ void DatabaseSetup::padFixedText(QSqlDatabase& db) {
     for (const QString& name : catalog.tableNames()) {
         for (const FieldDef& field : catalog.table(name).fields) {
             if (field.type != FieldType::FixedText) continue;
-            query.prepare(u"UPDATE %1 SET %2 = %2 || substr(?, 1, ? - length(%2)) "
-                          "WHERE %2 IS NOT NULL AND length(%2) < ?"_s.arg(name, field.name));
+            query.prepare(
+                u"UPDATE %1 SET %2 = %2 || substr(?, 1, ? - length(%2)) "
+                "WHERE %2 IS NOT NULL AND length(%2) < ?"_s.arg(name, field.name));
             query.addBindValue(QString(field.size, u' '));
             query.addBindValue(field.size);
             query.addBindValue(field.size);
             if (!query.exec())
-                throw ServerError(u"No se pudo completar %1.%2: %3"_s.arg(name, field.name, sqlErrorText(query.lastError())));
+                throw ServerError(u"No se pudo completar %1.%2: %3"_s.arg(
+                    name, field.name, sqlErrorText(query.lastError())));
         }
     }
 }
 
 void DatabaseSetup::load(QSqlDatabase& db, Engine engine, Content content) const {
     ScopedTransaction transaction(db);
-    runScript(db, m_dbDir + (engine == Engine::Sqlite ? u"/schema.sqlite.sql"_s : u"/schema.postgresql.sql"_s));
+    runScript(db, m_dbDir + (engine == Engine::Sqlite ? u"/schema.sqlite.sql"_s
+                                                      : u"/schema.postgresql.sql"_s));
     if (content == Content::DemoData) {
         for (const QString& file : demoFiles()) runScript(db, file);
     }
@@ -126,21 +136,24 @@ void DatabaseSetup::createSqlite(const QString& path, Content content) const {
 
 void DatabaseSetup::insertUser(QSqlDatabase& db, const NewUser& user, const PasswordHash* hash) {
     QSqlQuery query(db);
-    query.prepare(u"INSERT INTO GN_USUAR (COD_USUA, NOM_USUA, CLA_SALT, CLA_HASH, CLA_ITER) VALUES (?, ?, ?, ?, ?)"_s);
+    query.prepare(
+        u"INSERT INTO GN_USUAR (COD_USUA, NOM_USUA, CLA_SALT, CLA_HASH, CLA_ITER) VALUES (?, ?, ?, ?, ?)"_s);
     query.addBindValue(user.code);
     query.addBindValue(user.name);
     query.addBindValue(hash ? QVariant(hash->saltHex()) : QVariant());
     query.addBindValue(hash ? QVariant(hash->hashHex()) : QVariant());
     query.addBindValue(hash ? QVariant(hash->iterations) : QVariant());
     if (!query.exec())
-        throw ServerError(u"No se pudo registrar el usuario %1: %2"_s.arg(user.code, sqlErrorText(query.lastError())));
+        throw ServerError(u"No se pudo registrar el usuario %1: %2"_s.arg(
+            user.code, sqlErrorText(query.lastError())));
     query.prepare(u"INSERT INTO GN_UEMPR (COD_USUA, COD_EMPR) VALUES (?, ?)"_s);
     for (const int company : user.companies) {
         query.bindValue(0, user.code);
         query.bindValue(1, company);
         if (!query.exec())
-            throw ServerError(u"No se pudo dar al usuario %1 la empresa %2: %3"_s.arg(user.code).arg(company).arg(
-                sqlErrorText(query.lastError())));
+            throw ServerError(
+                u"No se pudo dar al usuario %1 la empresa %2: %3"_s.arg(user.code).arg(company).arg(
+                    sqlErrorText(query.lastError())));
     }
 }
 
@@ -154,11 +167,14 @@ void DatabaseSetup::addSqliteUser(const QString& path, const NewUser& user) cons
     transaction.commit();
 }
 
-void DatabaseSetup::createPostgres(const PostgresServer& server, const QString& database, Content content) const {
+void DatabaseSetup::createPostgres(const PostgresServer& server, const QString& database,
+                                   Content content) const {
     {
         ScopedConnection admin = adminConnection(server);
-        execUtility(admin.db(), u"CREATE DATABASE %I ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0"_s,
-                    {database});
+        execUtility(
+            admin.db(),
+            u"CREATE DATABASE %I ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0"_s,
+            {database});
     }
     try {
         ScopedConnection connection = adminConnection(server, database);
@@ -180,7 +196,8 @@ void DatabaseSetup::dropPostgres(const PostgresServer& server, const QString& da
     execUtility(admin.db(), u"DROP DATABASE IF EXISTS %I WITH (FORCE)"_s, {database});
 }
 
-void DatabaseSetup::addPostgresUser(const PostgresServer& server, const QString& database, const NewUser& user) const {
+void DatabaseSetup::addPostgresUser(const PostgresServer& server, const QString& database,
+                                    const NewUser& user) const {
     checkUserCode(user.code);
     ScopedConnection connection = adminConnection(server, database);
     QSqlDatabase& db = connection.db();
@@ -189,14 +206,17 @@ void DatabaseSetup::addPostgresUser(const PostgresServer& server, const QString&
     exists.prepare(u"SELECT 1 FROM pg_roles WHERE rolname = ?"_s);
     exists.addBindValue(user.code);
     if (!exists.exec())
-        throw ServerError(u"No se pudo consultar los roles del servidor: %1"_s.arg(sqlErrorText(exists.lastError())));
+        throw ServerError(u"No se pudo consultar los roles del servidor: %1"_s.arg(
+            sqlErrorText(exists.lastError())));
     const bool known = exists.next();
     exists.finish();
-    execUtility(db, known ? u"ALTER ROLE %I LOGIN PASSWORD %L"_s : u"CREATE ROLE %I LOGIN PASSWORD %L"_s,
-                {user.code, postgresScramVerifier(user.password)});
+    execUtility(
+        db, known ? u"ALTER ROLE %I LOGIN PASSWORD %L"_s : u"CREATE ROLE %I LOGIN PASSWORD %L"_s,
+        {user.code, postgresScramVerifier(user.password)});
     execUtility(db, u"GRANT SELECT ON ALL TABLES IN SCHEMA public TO %I"_s, {user.code});
     for (const QString& table : ProviderCatalog::writableTables())
-        execUtility(db, u"GRANT INSERT, UPDATE, DELETE ON TABLE %I TO %I"_s, {table.toLower(), user.code});
+        execUtility(db, u"GRANT INSERT, UPDATE, DELETE ON TABLE %I TO %I"_s,
+                    {table.toLower(), user.code});
     insertUser(db, user, nullptr);
     transaction.commit();
 }

@@ -43,12 +43,15 @@ public:
     void createSqlite(const QString& path, Content content) const;  // refuses an existing file
     void addSqliteUser(const QString& path, const NewUser& user) const;
 
-    void createPostgres(const PostgresServer& server, const QString& database, Content content) const;
-    void copyPostgres(const PostgresServer& server, const QString& database, const QString& templateDatabase) const;
+    void createPostgres(const PostgresServer& server, const QString& database,
+                        Content content) const;
+    void copyPostgres(const PostgresServer& server, const QString& database,
+                      const QString& templateDatabase) const;
     void dropPostgres(const PostgresServer& server, const QString& database) const;
     // Creates (or updates) the login role, grants it reading everywhere and writing the
     // tables clients change, and lists it in GN_USUAR and GN_UEMPR of the database.
-    void addPostgresUser(const PostgresServer& server, const QString& database, const NewUser& user) const;
+    void addPostgresUser(const PostgresServer& server, const QString& database,
+                         const NewUser& user) const;
     void dropPostgresRole(const PostgresServer& server, const QString& role) const;
 
     // Loads the schema (and the demo data) into an open, empty database in one transaction.

@@ -14,14 +14,16 @@ DatabaseUrl DatabaseUrl::parse(const QString& url) {
         result.engine = Engine::Sqlite;
         result.path = url.mid(7);
         if (result.path.isEmpty())
-            throw ServerError(u"La dirección de la base de datos no indica el archivo: %1"_s.arg(url));
+            throw ServerError(
+                u"La dirección de la base de datos no indica el archivo: %1"_s.arg(url));
         return result;
     }
     if (url.startsWith(u"postgresql://"_s)) {
         const QUrl parsed(url, QUrl::StrictMode);
         // User and password come from the session, never from the URL (it ends up in messages).
         if (!parsed.userInfo().isEmpty())
-            throw ServerError(u"La dirección de la base de datos no debe llevar usuario ni contraseña"_s);
+            throw ServerError(
+                u"La dirección de la base de datos no debe llevar usuario ni contraseña"_s);
         result.engine = Engine::Postgres;
         result.host = parsed.host();
         result.port = parsed.port(5432);
@@ -34,7 +36,8 @@ DatabaseUrl DatabaseUrl::parse(const QString& url) {
         return result;
     }
     throw ServerError(
-        u"La dirección de la base de datos debe empezar por \"sqlite:\" o \"postgresql://\": %1"_s.arg(url));
+        u"La dirección de la base de datos debe empezar por \"sqlite:\" o \"postgresql://\": %1"_s
+            .arg(url));
 }
 
 QString DatabaseUrl::sqlite(const QString& path) { return u"sqlite:"_s + path; }

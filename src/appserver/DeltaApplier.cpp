@@ -26,7 +26,8 @@ void run(QSqlDatabase& db, const QString& statement) {
 
 }  // namespace
 
-DeltaApplier::DeltaApplier(QSqlDatabase& db, Engine engine, const TableDef& table, const QVector<int>& companies)
+DeltaApplier::DeltaApplier(QSqlDatabase& db, Engine engine, const TableDef& table,
+                           const QVector<int>& companies)
     : m_db(db), m_engine(engine), m_table(table), m_companies(companies) {}
 
 void DeltaApplier::mapColumns(const Delta& delta) {
@@ -36,8 +37,9 @@ void DeltaApplier::mapColumns(const Delta& delta) {
         const QString name = delta.fields.at(i).name.toUpper();
         const int index = m_table.indexOf(name);
         if (index < 0)
-            throw ServerError(u"El campo %1 no pertenece a la tabla %2: no se aplicó ningún cambio"_s.arg(
-                delta.fields.at(i).name, m_table.name));
+            throw ServerError(
+                u"El campo %1 no pertenece a la tabla %2: no se aplicó ningún cambio"_s.arg(
+                    delta.fields.at(i).name, m_table.name));
         m_columns.append({i, &m_table.fields.at(index)});
         if (name == u"COD_EMPR"_s) m_companyColumn = i;
     }
@@ -45,18 +47,22 @@ void DeltaApplier::mapColumns(const Delta& delta) {
         const bool present = std::any_of(m_columns.cbegin(), m_columns.cend(),
                                          [&](const Column& c) { return c.field->name == key; });
         if (!present)
-            throw ServerError(u"Falta el campo clave %1 de la tabla %2: no se aplicó ningún cambio"_s.arg(
-                key, m_table.name));
+            throw ServerError(
+                u"Falta el campo clave %1 de la tabla %2: no se aplicó ningún cambio"_s.arg(
+                    key, m_table.name));
     }
 }
 
 void DeltaApplier::checkShape(const Delta& delta) const {
     const qsizetype width = delta.fields.size();
     for (const DeltaRow& row : delta.rows) {
-        const bool oldOk = row.kind == ChangeKind::Insert ? row.oldValues.isEmpty() : row.oldValues.size() == width;
-        const bool newOk = row.kind == ChangeKind::Delete ? row.newValues.isEmpty() : row.newValues.size() == width;
+        const bool oldOk = row.kind == ChangeKind::Insert ? row.oldValues.isEmpty()
+                                                          : row.oldValues.size() == width;
+        const bool newOk = row.kind == ChangeKind::Delete ? row.newValues.isEmpty()
+                                                          : row.newValues.size() == width;
         if (!oldOk || !newOk)
-            throw ServerError(u"Los cambios enviados para %1 no concuerdan con sus campos"_s.arg(m_table.name));
+            throw ServerError(
+                u"Los cambios enviados para %1 no concuerdan con sus campos"_s.arg(m_table.name));
     }
 }
 
@@ -97,13 +103,14 @@ void DeltaApplier::applyRow(const DeltaRow& row) {
         if (row.kind != ChangeKind::Delete) {
             for (const Column& column : std::as_const(m_columns)) {
                 parts.append(column.field->name);
-                values.append(ValueCodec::toStore(row.newValues.at(column.deltaIndex), *column.field));
+                values.append(
+                    ValueCodec::toStore(row.newValues.at(column.deltaIndex), *column.field));
             }
         }
         QString sql;
         if (row.kind == ChangeKind::Insert) {
-            sql = u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(m_table.name, parts.join(u", "_s),
-                                                           QStringList(parts.size(), u"?"_s).join(u", "_s));
+            sql = u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(
+                m_table.name, parts.join(u", "_s), QStringList(parts.size(), u"?"_s).join(u", "_s));
         } else {
             QStringList where;
             for (const Column& column : std::as_const(m_columns)) {
@@ -114,7 +121,7 @@ void DeltaApplier::applyRow(const DeltaRow& row) {
             if (row.kind == ChangeKind::Update) {
                 for (QString& part : parts) part += u" = ?"_s;
                 sql = u"UPDATE %1 SET %2 WHERE %3"_s.arg(m_table.name, parts.join(u", "_s),
-                                                       where.join(u" AND "_s));
+                                                         where.join(u" AND "_s));
             } else {
                 sql = u"DELETE FROM %1 WHERE %2"_s.arg(m_table.name, where.join(u" AND "_s));
             }

@@ -16,9 +16,11 @@ namespace appserver {
 // changed since it was read is hit 0 times and refused rather than overwritten.
 class DeltaApplier {
 public:
-    DeltaApplier(QSqlDatabase& db, Engine engine, const TableDef& table, const QVector<int>& companies);
+    DeltaApplier(QSqlDatabase& db, Engine engine, const TableDef& table,
+                 const QVector<int>& companies);
 
-    ApplyResult apply(const Delta& delta, int maxErrors);  // throws ServerError for a malformed delta
+    ApplyResult apply(const Delta& delta,
+                      int maxErrors);  // throws ServerError for a malformed delta
 
 private:
     struct Column {

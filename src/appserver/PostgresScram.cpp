@@ -14,8 +14,8 @@ QString postgresScramVerifier(const QString& password, int iterations) {
     const QByteArray salt = randomBytes(16);
     // The server normalises the password (SASLprep) before deriving; NFKC is its core.
     const QByteArray normalised = password.normalized(QString::NormalizationForm_KC).toUtf8();
-    const QByteArray salted =
-        QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, normalised, salt, iterations, 32);
+    const QByteArray salted = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256,
+                                                                 normalised, salt, iterations, 32);
     const QByteArray clientKey =
         QMessageAuthenticationCode::hash("Client Key", salted, QCryptographicHash::Sha256);
     const QByteArray storedKey = QCryptographicHash::hash(clientKey, QCryptographicHash::Sha256);

@@ -7,7 +7,8 @@ namespace appserver {
 const QString ProviderCatalog::sessionUserParameter = u"SESION_USUARIO"_s;
 
 const QVector<ProviderDef>& ProviderCatalog::all() {
-    static const QString ofUser = u"COD_EMPR IN (SELECT COD_EMPR FROM GN_UEMPR WHERE COD_USUA = :SESION_USUARIO)"_s;
+    static const QString ofUser =
+        u"COD_EMPR IN (SELECT COD_EMPR FROM GN_UEMPR WHERE COD_USUA = :SESION_USUARIO)"_s;
     static const QString ofCompany = u"COD_EMPR = :P_COD_EMPR"_s;
     static const QVector<ProviderDef> providers{
         {u"DtsPNmPesun"_s, u"NM_PESUN"_s, ofUser, true},

@@ -20,7 +20,8 @@ QString randomAlphanumeric(int count) {
     text.reserve(count);
     QRandomGenerator* source = QRandomGenerator::system();
     for (int i = 0; i < count; ++i)
-        text.append(alphabet.at(static_cast<qsizetype>(source->bounded(static_cast<quint32>(alphabet.size())))));
+        text.append(alphabet.at(
+            static_cast<qsizetype>(source->bounded(static_cast<quint32>(alphabet.size())))));
     return text;
 }
 

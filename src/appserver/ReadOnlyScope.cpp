@@ -13,11 +13,13 @@ ReadOnlyScope::ReadOnlyScope(QSqlDatabase& db, Engine engine) : m_db(db), m_engi
     if (m_engine == Engine::Sqlite) {
         QSqlQuery pragma(m_db);
         if (!pragma.exec(u"PRAGMA query_only = ON"_s))
-            throw ServerError(u"No se pudo proteger la consulta contra escritura: %1"_s.arg(pragma.lastError().text()));
+            throw ServerError(u"No se pudo proteger la consulta contra escritura: %1"_s.arg(
+                pragma.lastError().text()));
         return;
     }
     if (!m_db.transaction())
-        throw ServerError(u"No se pudo iniciar la transacción de lectura: %1"_s.arg(m_db.lastError().text()));
+        throw ServerError(
+            u"No se pudo iniciar la transacción de lectura: %1"_s.arg(m_db.lastError().text()));
     QSqlQuery readOnly(m_db);
     if (!readOnly.exec(u"SET TRANSACTION READ ONLY"_s)) {
         const QString reason = readOnly.lastError().text();

@@ -20,30 +20,36 @@ QString nextConnectionName() {
 
 // libpq's texts name the server, the database and the role, never the password; the
 // password is scrubbed anyway in case a driver ever echoes its options.
-ServerError postgresOpenError(const QSqlError& error, const DatabaseUrl& url, const QString& password) {
+ServerError postgresOpenError(const QSqlError& error, const DatabaseUrl& url,
+                              const QString& password) {
     QString detail = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     if (!password.isEmpty()) detail.replace(password, u"****"_s);
-    if (detail.contains(u"password authentication failed"_s) || detail.contains(u"no password supplied"_s) ||
+    if (detail.contains(u"password authentication failed"_s) ||
+        detail.contains(u"no password supplied"_s) ||
         (detail.contains(u"role \""_s) && detail.contains(u"does not exist"_s)))
         return ServerError(u"Usuario o contraseña incorrectos"_s);
     if (detail.contains(u"database \""_s) && detail.contains(u"does not exist"_s))
-        return ServerError(u"La base de datos %1 no existe en el servidor %2:%3"_s.arg(url.database, url.host)
-                               .arg(url.port));
-    return ServerError(u"No se pudo conectar con el servidor de base de datos %1:%2 (%3)"_s.arg(url.host)
-                           .arg(url.port)
-                           .arg(detail.trimmed()));
+        return ServerError(
+            u"La base de datos %1 no existe en el servidor %2:%3"_s.arg(url.database, url.host)
+                .arg(url.port));
+    return ServerError(
+        u"No se pudo conectar con el servidor de base de datos %1:%2 (%3)"_s.arg(url.host)
+            .arg(url.port)
+            .arg(detail.trimmed()));
 }
 
 }  // namespace
 
-ScopedConnection::ScopedConnection(const DatabaseUrl& url, const QString& user, const QString& password)
+ScopedConnection::ScopedConnection(const DatabaseUrl& url, const QString& user,
+                                   const QString& password)
     : m_name(nextConnectionName()), m_engine(url.engine) {
     if (url.engine == Engine::Sqlite) {
         m_db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_name);
         m_db.setDatabaseName(url.path);
         m_db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=5000"_s);
         if (!m_db.open())
-            throw ServerError(u"No se pudo abrir la base de datos %1: %2"_s.arg(url.path, m_db.lastError().text()));
+            throw ServerError(u"No se pudo abrir la base de datos %1: %2"_s.arg(
+                url.path, m_db.lastError().text()));
         return;
     }
     m_db = QSqlDatabase::addDatabase(u"QPSQL"_s, m_name);
@@ -58,10 +64,12 @@ ScopedConnection::ScopedConnection(const DatabaseUrl& url, const QString& user, 
     if (!opened) throw postgresOpenError(m_db.lastError(), url, password);
     // Fixed session settings the server's statements rely on.
     QSqlQuery setup(m_db);
-    for (const QString& statement : {u"SET standard_conforming_strings = on"_s, u"SET DateStyle = ISO, YMD"_s,
-                                     u"SET client_min_messages = warning"_s})
+    for (const QString& statement :
+         {u"SET standard_conforming_strings = on"_s, u"SET DateStyle = ISO, YMD"_s,
+          u"SET client_min_messages = warning"_s})
         if (!setup.exec(statement))
-            throw ServerError(u"No se pudo preparar la sesión de base de datos: %1"_s.arg(setup.lastError().text()));
+            throw ServerError(u"No se pudo preparar la sesión de base de datos: %1"_s.arg(
+                setup.lastError().text()));
 }
 
 ScopedConnection::~ScopedConnection() {

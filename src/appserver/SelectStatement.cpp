@@ -14,12 +14,12 @@ namespace {
 // never needs them outside a literal or a quoted name (INTO: SELECT ... INTO creates a table).
 const QSet<QString>& forbiddenWords() {
     static const QSet<QString> words{
-        u"INSERT"_s, u"UPDATE"_s,   u"DELETE"_s,  u"MERGE"_s,   u"UPSERT"_s,
-        u"DROP"_s,   u"CREATE"_s,   u"ALTER"_s,   u"TRUNCATE"_s, u"GRANT"_s, u"REVOKE"_s,
-        u"PRAGMA"_s, u"ATTACH"_s,   u"DETACH"_s,  u"VACUUM"_s,  u"REINDEX"_s, u"INTO"_s,
-        u"SET"_s,    u"RESET"_s,    u"COPY"_s,    u"LOCK"_s,    u"CALL"_s,   u"EXECUTE"_s,
-        u"DO"_s,     u"NOTIFY"_s,   u"LISTEN"_s,  u"COMMIT"_s,  u"ROLLBACK"_s, u"BEGIN"_s,
-        u"SAVEPOINT"_s, u"RELEASE"_s, u"PREPARE"_s, u"DEALLOCATE"_s, u"DISCARD"_s, u"LOAD"_s,
+        u"INSERT"_s,  u"UPDATE"_s,  u"DELETE"_s,     u"MERGE"_s,    u"UPSERT"_s,  u"DROP"_s,
+        u"CREATE"_s,  u"ALTER"_s,   u"TRUNCATE"_s,   u"GRANT"_s,    u"REVOKE"_s,  u"PRAGMA"_s,
+        u"ATTACH"_s,  u"DETACH"_s,  u"VACUUM"_s,     u"REINDEX"_s,  u"INTO"_s,    u"SET"_s,
+        u"RESET"_s,   u"COPY"_s,    u"LOCK"_s,       u"CALL"_s,     u"EXECUTE"_s, u"DO"_s,
+        u"NOTIFY"_s,  u"LISTEN"_s,  u"COMMIT"_s,     u"ROLLBACK"_s, u"BEGIN"_s,   u"SAVEPOINT"_s,
+        u"RELEASE"_s, u"PREPARE"_s, u"DEALLOCATE"_s, u"DISCARD"_s,  u"LOAD"_s,
     };
     return words;
 }
@@ -34,31 +34,30 @@ SelectStatement SelectStatement::parse(const QString& text) {
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         const SqlToken& token = tokens.at(i);
         if (token.kind == SqlToken::Kind::Comment) continue;
-        if (end >= 0)
-            throw ServerError(u"Solo se admite una sentencia SELECT por consulta"_s);
+        if (end >= 0) throw ServerError(u"Solo se admite una sentencia SELECT por consulta"_s);
         const QString tokenText = text.mid(token.begin, token.length);
         switch (token.kind) {
-        case SqlToken::Kind::Semicolon:
-            end = i;
-            break;
-        case SqlToken::Kind::Word: {
-            const QString word = tokenText.toUpper();
-            if (firstWord.isEmpty()) firstWord = word;
-            if (forbiddenWords().contains(word))
-                throw ServerError(
-                    u"La consulta solo puede leer datos: no se admite %1 en ella"_s.arg(word));
-            result.words.append(word);
-            break;
-        }
-        case SqlToken::Kind::Parameter:
-            result.parameters.append(tokenText.mid(1).toUpper());
-            break;
-        case SqlToken::Kind::Placeholder:
-            throw ServerError(u"Los parámetros de la consulta deben tener nombre (:NOMBRE)"_s);
-        default:
-            if (firstWord.isEmpty() && tokenText != u"("_s)
-                throw ServerError(u"Solo se admiten consultas SELECT"_s);
-            break;
+            case SqlToken::Kind::Semicolon:
+                end = i;
+                break;
+            case SqlToken::Kind::Word: {
+                const QString word = tokenText.toUpper();
+                if (firstWord.isEmpty()) firstWord = word;
+                if (forbiddenWords().contains(word))
+                    throw ServerError(
+                        u"La consulta solo puede leer datos: no se admite %1 en ella"_s.arg(word));
+                result.words.append(word);
+                break;
+            }
+            case SqlToken::Kind::Parameter:
+                result.parameters.append(tokenText.mid(1).toUpper());
+                break;
+            case SqlToken::Kind::Placeholder:
+                throw ServerError(u"Los parámetros de la consulta deben tener nombre (:NOMBRE)"_s);
+            default:
+                if (firstWord.isEmpty() && tokenText != u"("_s)
+                    throw ServerError(u"Solo se admiten consultas SELECT"_s);
+                break;
         }
     }
     if (firstWord.isEmpty()) throw ServerError(u"La consulta está vacía"_s);

@@ -8,9 +8,9 @@ namespace appserver {
 // A statement the server accepts from a client: exactly one SELECT (or a WITH that only
 // selects), with its :NAME parameters turned into positional placeholders.
 struct SelectStatement {
-    QString sql;              // the text to prepare, "?" in place of each :NAME
-    QStringList parameters;   // upper-case names, one per placeholder, in order
-    QStringList words;        // upper-case bare words, to tell which tables it reads
+    QString sql;             // the text to prepare, "?" in place of each :NAME
+    QStringList parameters;  // upper-case names, one per placeholder, in order
+    QStringList words;       // upper-case bare words, to tell which tables it reads
 
     // Throws ServerError with the reason when the text is anything but one SELECT.
     static SelectStatement parse(const QString& text);

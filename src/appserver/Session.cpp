@@ -4,7 +4,8 @@
 
 namespace appserver {
 
-std::unique_ptr<Session> Session::open(const QString& url, const QString& user, const QString& password) {
+std::unique_ptr<Session> Session::open(const QString& url, const QString& user,
+                                       const QString& password) {
     return std::make_unique<SqlSession>(DatabaseUrl::parse(url), user, password);
 }
 

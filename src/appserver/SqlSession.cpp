@@ -24,29 +24,30 @@ const QString badLogin = u"Usuario o contraseña incorrectos"_s;
 // The type of a computed column, from what the driver reports.
 std::pair<FieldType, int> driverType(const QSqlField& field) {
     switch (field.metaType().id()) {
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Bool:
-        return {FieldType::SmallInt, 0};
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return {FieldType::Integer, 0};
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return {FieldType::Float, 0};
-    case QMetaType::QDateTime:
-    case QMetaType::QDate:
-        return {FieldType::DateTime, 0};
-    default:
-        return {FieldType::Text, field.length() > 0 ? field.length() : 0};
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Bool:
+            return {FieldType::SmallInt, 0};
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            return {FieldType::Integer, 0};
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return {FieldType::Float, 0};
+        case QMetaType::QDateTime:
+        case QMetaType::QDate:
+            return {FieldType::DateTime, 0};
+        default:
+            return {FieldType::Text, field.length() > 0 ? field.length() : 0};
     }
 }
 
 }  // namespace
 
-SqlSession::SqlSession(const DatabaseUrl& url, const QString& user, const QString& password) : m_user(user) {
+SqlSession::SqlSession(const DatabaseUrl& url, const QString& user, const QString& password)
+    : m_user(user) {
     if (user.trimmed().isEmpty()) throw ServerError(badLogin);
     if (url.engine == Engine::Sqlite && !QFileInfo::exists(url.path))
         throw ServerError(u"No existe la base de datos %1"_s.arg(url.path));
@@ -61,11 +62,13 @@ void SqlSession::authenticateEmbedded(const QString& password) {
     query.prepare(u"SELECT CLA_SALT, CLA_HASH, CLA_ITER FROM GN_USUAR WHERE COD_USUA = ?"_s);
     query.addBindValue(m_user);
     if (!query.exec())
-        throw ServerError(u"No se pudo comprobar el usuario: %1"_s.arg(sqlErrorText(query.lastError())));
+        throw ServerError(
+            u"No se pudo comprobar el usuario: %1"_s.arg(sqlErrorText(query.lastError())));
     const bool known = query.next();
-    const PasswordHash stored = known ? PasswordHash::fromHex(query.value(0).toString(), query.value(1).toString(),
-                                                              query.value(2).toInt())
-                                      : PasswordHash{};
+    const PasswordHash stored =
+        known ? PasswordHash::fromHex(query.value(0).toString(), query.value(1).toString(),
+                                      query.value(2).toInt())
+              : PasswordHash{};
     if (!known || !stored.matches(password)) throw ServerError(badLogin);
 }
 
@@ -74,7 +77,8 @@ void SqlSession::loadCompanies() {
     query.prepare(u"SELECT COD_EMPR FROM GN_UEMPR WHERE COD_USUA = ? ORDER BY COD_EMPR"_s);
     query.addBindValue(m_user);
     if (!query.exec())
-        throw ServerError(u"No se pudieron leer las empresas del usuario: %1"_s.arg(sqlErrorText(query.lastError())));
+        throw ServerError(u"No se pudieron leer las empresas del usuario: %1"_s.arg(
+            sqlErrorText(query.lastError())));
     while (query.next()) m_companies.append(query.value(0).toInt());
 }
 
@@ -85,7 +89,8 @@ const ProviderDef& SqlSession::provider(const QString& name) const {
 
 QString SqlSession::baseSelect(const ProviderDef& provider) {
     if (provider.table.isEmpty())
-        throw ServerError(u"El proveedor %1 necesita la sentencia SELECT que debe ejecutar"_s.arg(provider.name));
+        throw ServerError(
+            u"El proveedor %1 necesita la sentencia SELECT que debe ejecutar"_s.arg(provider.name));
     const TableDef& table = m_catalog->table(provider.table);
     QString sql = u"SELECT * FROM "_s + table.name;
     if (!provider.filter.isEmpty()) sql += u" WHERE "_s + provider.filter;
@@ -101,7 +106,8 @@ bool SqlSession::checkCompanyParameters(const Params& params) const {
         if (!ProviderCatalog::isCompanyParameter(param.name)) continue;
         bool ok = true;
         const int company = param.value.isNull() ? 0 : param.value.toInt(&ok);
-        if (!ok) throw ServerError(u"El parámetro %1 debe ser un código de empresa"_s.arg(param.name));
+        if (!ok)
+            throw ServerError(u"El parámetro %1 debe ser un código de empresa"_s.arg(param.name));
         if (m_companies.contains(company)) continue;
         if (company == 0) {
             withheld = true;
@@ -122,7 +128,8 @@ QVariantList SqlSession::bindings(const SelectStatement& statement, const Params
         const auto param = std::find_if(params.cbegin(), params.cend(), [&](const Param& p) {
             return p.name.compare(name, Qt::CaseInsensitive) == 0;
         });
-        if (param == params.cend()) throw ServerError(u"Falta el valor del parámetro :%1 de la consulta"_s.arg(name));
+        if (param == params.cend())
+            throw ServerError(u"Falta el valor del parámetro :%1 de la consulta"_s.arg(name));
         values.append(ValueCodec::toParameter(param->value));
     }
     return values;
@@ -130,7 +137,8 @@ QVariantList SqlSession::bindings(const SelectStatement& statement, const Params
 
 // The tables whose columns define the result's: first the provider's table (whose primary key
 // gives the key marks), then the tables the statement names.
-QVector<const TableDef*> SqlSession::sourceTables(const ProviderDef& provider, const SelectStatement& statement) {
+QVector<const TableDef*> SqlSession::sourceTables(const ProviderDef& provider,
+                                                  const SelectStatement& statement) {
     QVector<const TableDef*> tables;
     const auto addTable = [&](const QString& name) {
         const TableDef* table = m_catalog->find(name);
@@ -143,8 +151,10 @@ QVector<const TableDef*> SqlSession::sourceTables(const ProviderDef& provider, c
 
 // Each result column takes the definition of the first source table's column of its name;
 // a computed column takes what the driver reports. Binary columns are left out.
-QVector<SqlSession::Column> SqlSession::describe(const QSqlRecord& record, const ProviderDef& provider,
-                                                 const QVector<const TableDef*>& tables, FieldDefs& fields) {
+QVector<SqlSession::Column> SqlSession::describe(const QSqlRecord& record,
+                                                 const ProviderDef& provider,
+                                                 const QVector<const TableDef*>& tables,
+                                                 FieldDefs& fields) {
     QVector<Column> columns;
     for (int i = 0; i < record.count(); ++i) {
         const QString name = record.fieldName(i).toUpper();
@@ -172,7 +182,8 @@ QVector<SqlSession::Column> SqlSession::describe(const QSqlRecord& record, const
     return columns;
 }
 
-ResultSet SqlSession::openProvider(const QString& providerName, const Params& params, const QString& commandText) {
+ResultSet SqlSession::openProvider(const QString& providerName, const Params& params,
+                                   const QString& commandText) {
     const ProviderDef& def = provider(providerName);
     const bool adHoc = !commandText.trimmed().isEmpty();
     const SelectStatement statement = SelectStatement::parse(adHoc ? commandText : baseSelect(def));
@@ -187,10 +198,12 @@ ResultSet SqlSession::openProvider(const QString& providerName, const Params& pa
     QSqlQuery query(m_connection->db());
     query.setForwardOnly(true);
     if (!query.prepare(statement.sql))
-        throw ServerError(u"La consulta de %1 no es válida: %2"_s.arg(def.name, sqlErrorText(query.lastError())));
+        throw ServerError(
+            u"La consulta de %1 no es válida: %2"_s.arg(def.name, sqlErrorText(query.lastError())));
     for (int i = 0; i < values.size(); ++i) query.bindValue(i, values.at(i));
     if (!query.exec())
-        throw ServerError(u"La consulta de %1 falló: %2"_s.arg(def.name, sqlErrorText(query.lastError())));
+        throw ServerError(
+            u"La consulta de %1 falló: %2"_s.arg(def.name, sqlErrorText(query.lastError())));
 
     const QVector<Column> columns = describe(query.record(), def, tables, result.fields);
     // A statement sent for a company table shows only the companies the user may reach.
@@ -202,20 +215,24 @@ ResultSet SqlSession::openProvider(const QString& providerName, const Params& pa
     while (!withheld && query.next()) {
         Row row(columns.size());
         for (int i = 0; i < columns.size(); ++i)
-            row[i] = ValueCodec::fromDatabase(query.value(columns.at(i).source), columns.at(i).type);
+            row[i] =
+                ValueCodec::fromDatabase(query.value(columns.at(i).source), columns.at(i).type);
         if (companyColumn >= 0 && !m_companies.contains(row.at(companyColumn).toInt())) continue;
         result.rows.append(std::move(row));
     }
     if (query.lastError().isValid())
-        throw ServerError(u"La consulta de %1 falló: %2"_s.arg(def.name, sqlErrorText(query.lastError())));
+        throw ServerError(
+            u"La consulta de %1 falló: %2"_s.arg(def.name, sqlErrorText(query.lastError())));
     return result;
 }
 
-ApplyResult SqlSession::applyUpdates(const QString& providerName, const Delta& delta, int maxErrors) {
+ApplyResult SqlSession::applyUpdates(const QString& providerName, const Delta& delta,
+                                     int maxErrors) {
     const ProviderDef& def = provider(providerName);
     if (!def.writable)
         throw ServerError(u"El proveedor %1 es de solo lectura: no admite cambios"_s.arg(def.name));
-    DeltaApplier applier(m_connection->db(), m_connection->engine(), m_catalog->table(def.table), m_companies);
+    DeltaApplier applier(m_connection->db(), m_connection->engine(), m_catalog->table(def.table),
+                         m_companies);
     return applier.apply(delta, maxErrors);
 }
 
@@ -224,12 +241,14 @@ QString SqlSession::buscarPathProgramaArreglo(const QString& quotedCodes) {
     QSqlQuery query(m_connection->db());
     query.setForwardOnly(true);
     if (!query.prepare(u"SELECT PAT_PROG FROM GN_PROGR WHERE COD_PROG = ?"_s))
-        throw ServerError(u"No se pudo buscar la ruta de los programas: %1"_s.arg(sqlErrorText(query.lastError())));
+        throw ServerError(u"No se pudo buscar la ruta de los programas: %1"_s.arg(
+            sqlErrorText(query.lastError())));
     QStringList paths;
     for (const QString& code : codes) {
         query.bindValue(0, code);
         if (!query.exec())
-            throw ServerError(u"No se pudo buscar la ruta del programa %1: %2"_s.arg(code, sqlErrorText(query.lastError())));
+            throw ServerError(u"No se pudo buscar la ruta del programa %1: %2"_s.arg(
+                code, sqlErrorText(query.lastError())));
         paths.append(query.next() ? query.value(0).toString() : QString());
         query.finish();
     }

@@ -36,7 +36,8 @@ private:
     QString baseSelect(const ProviderDef& provider);
     bool checkCompanyParameters(const Params& params) const;
     QVariantList bindings(const SelectStatement& statement, const Params& params) const;
-    QVector<const TableDef*> sourceTables(const ProviderDef& provider, const SelectStatement& statement);
+    QVector<const TableDef*> sourceTables(const ProviderDef& provider,
+                                          const SelectStatement& statement);
     static QVector<Column> describe(const QSqlRecord& record, const ProviderDef& provider,
                                     const QVector<const TableDef*>& tables, FieldDefs& fields);
 

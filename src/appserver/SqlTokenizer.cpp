@@ -28,23 +28,27 @@ public:
             } else if (startsWith(u"/*")) {
                 blockComment();
             } else if (c == u'\'') {
-                quoted(SqlToken::Kind::String, u'\'', false, u"texto entre apóstrofos sin cerrar"_s);
+                quoted(SqlToken::Kind::String, u'\'', false,
+                       u"texto entre apóstrofos sin cerrar"_s);
             } else if ((c == u'E' || c == u'e') && peek(1) == u'\'') {
                 const qsizetype begin = m_pos++;
                 quoted(SqlToken::Kind::String, u'\'', true, u"texto entre apóstrofos sin cerrar"_s);
                 m_tokens.last().begin = begin;
                 m_tokens.last().length = m_pos - begin;
             } else if (c == u'"') {
-                quoted(SqlToken::Kind::QuotedIdentifier, u'"', false, u"nombre entre comillas sin cerrar"_s);
+                quoted(SqlToken::Kind::QuotedIdentifier, u'"', false,
+                       u"nombre entre comillas sin cerrar"_s);
             } else if (c == u'`') {
-                quoted(SqlToken::Kind::QuotedIdentifier, u'`', false, u"nombre entre comillas sin cerrar"_s);
+                quoted(SqlToken::Kind::QuotedIdentifier, u'`', false,
+                       u"nombre entre comillas sin cerrar"_s);
             } else if (c == u'[') {
                 bracketed();
             } else if (c == u'$' && dollarQuote()) {
             } else if (isWordStart(c)) {
                 span(SqlToken::Kind::Word, 1, isWordPart);
             } else if (c.isDigit()) {
-                span(SqlToken::Kind::Number, 1, [](QChar d) { return d.isLetterOrNumber() || d == u'.'; });
+                span(SqlToken::Kind::Number, 1,
+                     [](QChar d) { return d.isLetterOrNumber() || d == u'.'; });
             } else if (c == u':' && peek(1) == u':') {
                 add(SqlToken::Kind::Symbol, m_pos, 2);
                 m_pos += 2;

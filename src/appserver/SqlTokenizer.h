@@ -11,8 +11,8 @@ struct SqlToken {
         QuotedIdentifier,  // "x", [x], `x`
         String,            // 'x', E'x', $tag$x$tag$
         Number,
-        Parameter,         // :NAME
-        Placeholder,       // ?
+        Parameter,    // :NAME
+        Placeholder,  // ?
         Semicolon,
         Comment,
         Symbol,  // any other punctuation, "::" as one symbol

@@ -26,8 +26,9 @@ std::optional<std::pair<FieldType, int>> TableCatalog::mapType(const QString& de
     if (base == u"SMALLINT"_s || base == u"INT2"_s) return std::pair{FieldType::SmallInt, 0};
     if (base == u"INTEGER"_s || base == u"INT"_s || base == u"INT4"_s)
         return std::pair{FieldType::Integer, 0};
-    if (base == u"DOUBLE PRECISION"_s || base == u"DOUBLE"_s || base == u"REAL"_s || base == u"FLOAT"_s ||
-        base == u"FLOAT8"_s || base == u"NUMERIC"_s || base == u"BIGINT"_s || base == u"INT8"_s)
+    if (base == u"DOUBLE PRECISION"_s || base == u"DOUBLE"_s || base == u"REAL"_s ||
+        base == u"FLOAT"_s || base == u"FLOAT8"_s || base == u"NUMERIC"_s || base == u"BIGINT"_s ||
+        base == u"INT8"_s)
         return std::pair{FieldType::Float, 0};
     if (base.startsWith(u"TIMESTAMP"_s) || base == u"DATETIME"_s || base == u"DATE"_s)
         return std::pair{FieldType::DateTime, 0};
@@ -92,7 +93,8 @@ void addColumn(TableDef& def, const ColumnRow& row, QVector<std::pair<int, QStri
     if (row.keyPosition > 0) keys.append({row.keyPosition, row.column});
 }
 
-void assignKeys(QHash<QString, TableDef>& tables, QHash<QString, QVector<std::pair<int, QString>>>& keys) {
+void assignKeys(QHash<QString, TableDef>& tables,
+                QHash<QString, QVector<std::pair<int, QString>>>& keys) {
     for (auto it = keys.begin(); it != keys.end(); ++it) {
         std::sort(it->begin(), it->end());
         for (const auto& key : *it) tables[it.key()].keyColumns.append(key.second);
@@ -100,7 +102,8 @@ void assignKeys(QHash<QString, TableDef>& tables, QHash<QString, QVector<std::pa
 }
 
 [[noreturn]] void catalogError(const QSqlQuery& query) {
-    throw ServerError(u"No se pudo leer la estructura de la base de datos: %1"_s.arg(query.lastError().text()));
+    throw ServerError(
+        u"No se pudo leer la estructura de la base de datos: %1"_s.arg(query.lastError().text()));
 }
 
 }  // namespace
@@ -109,13 +112,16 @@ void TableCatalog::loadSqlite() {
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
     if (!query.exec(u"SELECT m.name, p.name, p.type, p.\"notnull\", p.pk FROM sqlite_master m "
-                    "JOIN pragma_table_info(m.name) p WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%' "
+                    "JOIN pragma_table_info(m.name) p WHERE m.type = 'table' AND m.name NOT LIKE "
+                    "'sqlite_%' "
                     "ORDER BY m.name, p.cid"_s))
         catalogError(query);
     QHash<QString, QVector<std::pair<int, QString>>> keys;
     while (query.next()) {
-        const ColumnRow row{query.value(0).toString().toUpper(), query.value(1).toString().toUpper(),
-                            query.value(2).toString(), 0, query.value(3).toInt() != 0, query.value(4).toInt()};
+        const ColumnRow row{
+            query.value(0).toString().toUpper(), query.value(1).toString().toUpper(),
+            query.value(2).toString(),           0,
+            query.value(3).toInt() != 0,         query.value(4).toInt()};
         addColumn(tableFor(row.table), row, keys[row.table]);
     }
     assignKeys(m_tables, keys);
@@ -125,22 +131,28 @@ void TableCatalog::loadPostgres() {
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
     if (!query.exec(
-            u"SELECT c.table_name, c.column_name, c.data_type, c.character_maximum_length, c.is_nullable, "
+            u"SELECT c.table_name, c.column_name, c.data_type, c.character_maximum_length, "
+            u"c.is_nullable, "
             "       k.ordinal_position "
             "FROM information_schema.columns c "
-            "JOIN information_schema.tables t ON t.table_schema = c.table_schema AND t.table_name = c.table_name "
+            "JOIN information_schema.tables t ON t.table_schema = c.table_schema AND t.table_name "
+            "= c.table_name "
             "LEFT JOIN information_schema.table_constraints p ON p.table_schema = c.table_schema "
             "      AND p.table_name = c.table_name AND p.constraint_type = 'PRIMARY KEY' "
-            "LEFT JOIN information_schema.key_column_usage k ON k.constraint_schema = p.constraint_schema "
+            "LEFT JOIN information_schema.key_column_usage k ON k.constraint_schema = "
+            "p.constraint_schema "
             "      AND k.constraint_name = p.constraint_name AND k.column_name = c.column_name "
             "WHERE c.table_schema = current_schema() AND t.table_type = 'BASE TABLE' "
             "ORDER BY c.table_name, c.ordinal_position"_s))
         catalogError(query);
     QHash<QString, QVector<std::pair<int, QString>>> keys;
     while (query.next()) {
-        const ColumnRow row{query.value(0).toString().toUpper(), query.value(1).toString().toUpper(),
-                            query.value(2).toString(), query.value(3).toInt(),
-                            query.value(4).toString() == u"NO"_s, query.value(5).toInt()};
+        const ColumnRow row{query.value(0).toString().toUpper(),
+                            query.value(1).toString().toUpper(),
+                            query.value(2).toString(),
+                            query.value(3).toInt(),
+                            query.value(4).toString() == u"NO"_s,
+                            query.value(5).toInt()};
         addColumn(tableFor(row.table), row, keys[row.table]);
     }
     assignKeys(m_tables, keys);

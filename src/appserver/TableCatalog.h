@@ -13,10 +13,10 @@
 namespace appserver {
 
 struct TableDef {
-    QString name;           // upper case
-    FieldDefs fields;       // columns the server carries, in table order; key = primary key
-    QStringList skipped;    // columns of types the server does not carry (binary data)
-    QStringList keyColumns; // primary key, in key order
+    QString name;            // upper case
+    FieldDefs fields;        // columns the server carries, in table order; key = primary key
+    QStringList skipped;     // columns of types the server does not carry (binary data)
+    QStringList keyColumns;  // primary key, in key order
 
     int indexOf(const QString& column) const;  // -1 when not a carried column
     bool hasColumn(const QString& column) const { return indexOf(column) >= 0; }

@@ -26,20 +26,20 @@ QDateTime wallClock(const QDateTime& value) { return QDateTime(value.date(), val
 
 QDateTime toDateTime(const QVariant& value) {
     switch (value.typeId()) {
-    case QMetaType::QDateTime:
-        return wallClock(value.toDateTime());
-    case QMetaType::QDate:
-        return QDateTime(value.toDate(), QTime(0, 0));
-    case QMetaType::QString:
-        return ValueCodec::parseDateTime(value.toString());
-    default:
-        return {};
+        case QMetaType::QDateTime:
+            return wallClock(value.toDateTime());
+        case QMetaType::QDate:
+            return QDateTime(value.toDate(), QTime(0, 0));
+        case QMetaType::QString:
+            return ValueCodec::parseDateTime(value.toString());
+        default:
+            return {};
     }
 }
 
 [[noreturn]] void badValue(const FieldDef& field, const QVariant& value, const QString& expected) {
-    throw ServerError(u"El valor «%1» no es válido para el campo %2: se espera %3"_s.arg(value.toString(), field.name,
-                                                                                        expected));
+    throw ServerError(u"El valor «%1» no es válido para el campo %2: se espera %3"_s.arg(
+        value.toString(), field.name, expected));
 }
 
 }  // namespace
@@ -89,18 +89,18 @@ QDateTime ValueCodec::parseDateTime(QStringView text) {
 QVariant ValueCodec::fromDatabase(const QVariant& value, FieldType type) {
     if (value.isNull()) return {};
     switch (type) {
-    case FieldType::FixedText:
-    case FieldType::Text:
-        return value.typeId() == QMetaType::QString ? value : QVariant(value.toString());
-    case FieldType::SmallInt:
-    case FieldType::Integer:
-        return value.typeId() == QMetaType::Int ? value : QVariant(value.toInt());
-    case FieldType::Float:
-        return value.typeId() == QMetaType::Double ? value : QVariant(value.toDouble());
-    case FieldType::DateTime: {
-        const QDateTime dateTime = toDateTime(value);
-        return dateTime.isValid() ? QVariant(dateTime) : QVariant();
-    }
+        case FieldType::FixedText:
+        case FieldType::Text:
+            return value.typeId() == QMetaType::QString ? value : QVariant(value.toString());
+        case FieldType::SmallInt:
+        case FieldType::Integer:
+            return value.typeId() == QMetaType::Int ? value : QVariant(value.toInt());
+        case FieldType::Float:
+            return value.typeId() == QMetaType::Double ? value : QVariant(value.toDouble());
+        case FieldType::DateTime: {
+            const QDateTime dateTime = toDateTime(value);
+            return dateTime.isValid() ? QVariant(dateTime) : QVariant();
+        }
     }
     return value;
 }
@@ -108,47 +108,52 @@ QVariant ValueCodec::fromDatabase(const QVariant& value, FieldType type) {
 QVariant ValueCodec::toStore(const QVariant& value, const FieldDef& field) {
     if (value.isNull()) return {};
     switch (field.type) {
-    case FieldType::FixedText:
-    case FieldType::Text: {
-        QString text = value.typeId() == QMetaType::QDateTime ? formatDateTime(value.toDateTime()) : value.toString();
-        if (field.type == FieldType::FixedText) {
-            // CHAR semantics: trailing blanks carry no meaning, the width is filled with them.
-            while (text.endsWith(u' ') && text.size() > field.size) text.chop(1);
-            if (text.size() < field.size) text = text.leftJustified(field.size, u' ');
+        case FieldType::FixedText:
+        case FieldType::Text: {
+            QString text = value.typeId() == QMetaType::QDateTime
+                               ? formatDateTime(value.toDateTime())
+                               : value.toString();
+            if (field.type == FieldType::FixedText) {
+                // CHAR semantics: trailing blanks carry no meaning, the width is filled with them.
+                while (text.endsWith(u' ') && text.size() > field.size) text.chop(1);
+                if (text.size() < field.size) text = text.leftJustified(field.size, u' ');
+            }
+            if (field.size > 0 && text.size() > field.size)
+                throw ServerError(
+                    u"El valor del campo %1 excede su ancho de %2 caracteres"_s.arg(field.name)
+                        .arg(field.size));
+            return text;
         }
-        if (field.size > 0 && text.size() > field.size)
-            throw ServerError(u"El valor del campo %1 excede su ancho de %2 caracteres"_s.arg(field.name)
-                                  .arg(field.size));
-        return text;
-    }
-    case FieldType::SmallInt:
-    case FieldType::Integer: {
-        bool ok = false;
-        const double number = value.toDouble(&ok);
-        const qint64 low = field.type == FieldType::SmallInt ? std::numeric_limits<qint16>::min()
-                                                             : std::numeric_limits<qint32>::min();
-        const qint64 high = field.type == FieldType::SmallInt ? std::numeric_limits<qint16>::max()
-                                                              : std::numeric_limits<qint32>::max();
-        if (!ok || number != static_cast<double>(static_cast<qint64>(number)))
-            badValue(field, value, u"un número entero"_s);
-        if (number < static_cast<double>(low) || number > static_cast<double>(high))
-            throw ServerError(u"El valor %1 del campo %2 está fuera de su rango (%3 a %4)"_s.arg(value.toString(),
-                                                                                                field.name)
-                                  .arg(low)
-                                  .arg(high));
-        return static_cast<int>(number);
-    }
-    case FieldType::Float: {
-        bool ok = false;
-        const double number = value.toDouble(&ok);
-        if (!ok) badValue(field, value, u"un número"_s);
-        return number;
-    }
-    case FieldType::DateTime: {
-        const QDateTime dateTime = toDateTime(value);
-        if (!dateTime.isValid()) badValue(field, value, u"una fecha y hora"_s);
-        return formatDateTime(dateTime);
-    }
+        case FieldType::SmallInt:
+        case FieldType::Integer: {
+            bool ok = false;
+            const double number = value.toDouble(&ok);
+            const qint64 low = field.type == FieldType::SmallInt
+                                   ? std::numeric_limits<qint16>::min()
+                                   : std::numeric_limits<qint32>::min();
+            const qint64 high = field.type == FieldType::SmallInt
+                                    ? std::numeric_limits<qint16>::max()
+                                    : std::numeric_limits<qint32>::max();
+            if (!ok || number != static_cast<double>(static_cast<qint64>(number)))
+                badValue(field, value, u"un número entero"_s);
+            if (number < static_cast<double>(low) || number > static_cast<double>(high))
+                throw ServerError(u"El valor %1 del campo %2 está fuera de su rango (%3 a %4)"_s
+                                      .arg(value.toString(), field.name)
+                                      .arg(low)
+                                      .arg(high));
+            return static_cast<int>(number);
+        }
+        case FieldType::Float: {
+            bool ok = false;
+            const double number = value.toDouble(&ok);
+            if (!ok) badValue(field, value, u"un número"_s);
+            return number;
+        }
+        case FieldType::DateTime: {
+            const QDateTime dateTime = toDateTime(value);
+            if (!dateTime.isValid()) badValue(field, value, u"una fecha y hora"_s);
+            return formatDateTime(dateTime);
+        }
     }
     return value;
 }
@@ -156,7 +161,8 @@ QVariant ValueCodec::toStore(const QVariant& value, const FieldDef& field) {
 QVariant ValueCodec::toCompare(const QVariant& value, const FieldDef& field) {
     if (value.isNull()) return {};
     if (field.type == FieldType::DateTime) return toStore(value, field);
-    if (field.type == FieldType::FixedText || field.type == FieldType::Text) return value.toString();
+    if (field.type == FieldType::FixedText || field.type == FieldType::Text)
+        return value.toString();
     return toStore(value, field);
 }
 

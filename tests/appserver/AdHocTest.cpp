@@ -43,7 +43,9 @@ TEST_P(AdHocTest, StatementsThatWriteOrChangeTheSessionAreRefusedAndChangeNothin
         EXPECT_EQ(fingerprint(), before) << text.toStdString();
     }
     // The session is still usable and still reads.
-    EXPECT_FALSE(run(u"SELECT COD_EMPL FROM NM_PESUN WHERE COD_EMPR = :COD_EMPR"_s, {{u"COD_EMPR"_s, 1}}).rows.isEmpty());
+    EXPECT_FALSE(
+        run(u"SELECT COD_EMPL FROM NM_PESUN WHERE COD_EMPR = :COD_EMPR"_s, {{u"COD_EMPR"_s, 1}})
+            .rows.isEmpty());
 }
 
 TEST_P(AdHocTest, TheConnectionItselfRefusesWritesWhileAStatementRuns) {
@@ -57,12 +59,14 @@ TEST_P(AdHocTest, TheConnectionItselfRefusesWritesWhileAStatementRuns) {
         EXPECT_FALSE(write.exec(u"DELETE FROM GN_PROGR"_s));
     }
     QSqlQuery write(connection.db());
-    EXPECT_TRUE(write.exec(u"UPDATE GN_PROGR SET NOM_PROG = NOM_PROG"_s)) << write.lastError().text().toStdString();
+    EXPECT_TRUE(write.exec(u"UPDATE GN_PROGR SET NOM_PROG = NOM_PROG"_s))
+        << write.lastError().text().toStdString();
 }
 
 TEST_P(AdHocTest, ASelectRunsWithBoundParametersAndTypedColumns) {
-    const ResultSet structure = run(u"SELECT COD_TTRA, DES_TTRA FROM BI_TIPTR WHERE COD_EMPR = :COD_EMPR AND 1=0"_s,
-                                    {{u"COD_EMPR"_s, 1}});
+    const ResultSet structure =
+        run(u"SELECT COD_TTRA, DES_TTRA FROM BI_TIPTR WHERE COD_EMPR = :COD_EMPR AND 1=0"_s,
+            {{u"COD_EMPR"_s, 1}});
     EXPECT_TRUE(structure.rows.isEmpty());
     ASSERT_EQ(structure.fields.size(), 2);
     EXPECT_EQ(structure.fields[0].name, u"COD_TTRA"_s);
@@ -70,7 +74,8 @@ TEST_P(AdHocTest, ASelectRunsWithBoundParametersAndTypedColumns) {
     EXPECT_EQ(structure.fields[1].type, appserver::FieldType::Text);
     EXPECT_EQ(structure.fields[1].size, 100);
 
-    const ResultSet counted = run(u"WITH t AS (SELECT COD_EMPR FROM GN_EMPRE) SELECT COUNT(*) AS N FROM t;"_s);
+    const ResultSet counted =
+        run(u"WITH t AS (SELECT COD_EMPR FROM GN_EMPRE) SELECT COUNT(*) AS N FROM t;"_s);
     ASSERT_EQ(counted.rows.size(), 1);
     EXPECT_GE(counted.rows[0][0].toInt(), 3);
 }
@@ -78,8 +83,10 @@ TEST_P(AdHocTest, ASelectRunsWithBoundParametersAndTypedColumns) {
 // The employee and contract check of a new worker record, with its values bound.
 TEST_P(AdHocTest, TheContractCheckFindsOnlyActiveContractsOfExistingEmployees) {
     const QString check =
-        u"SELECT a.cod_empl, a.nro_cont, b.cod_inte FROM nm_contr a, bi_emple b WHERE b.cod_empr = a.cod_empr "
-        "AND b.cod_empl = a.cod_empl   AND a.ind_acti <> 'I'   AND a.cod_empr = :COD_EMPR  AND a.cod_empl = :COD_EMPL  "
+        u"SELECT a.cod_empl, a.nro_cont, b.cod_inte FROM nm_contr a, bi_emple b WHERE b.cod_empr = "
+        u"a.cod_empr "
+        "AND b.cod_empl = a.cod_empl   AND a.ind_acti <> 'I'   AND a.cod_empr = :COD_EMPR  AND "
+        "a.cod_empl = :COD_EMPL  "
         "AND a.nro_cont = :NRO_CONT"_s;
     addEmployee(1, 90000031, u"E-0031"_s);
     addContract(1, 90000031, u"C-0031"_s, u"A"_s);
@@ -91,15 +98,18 @@ TEST_P(AdHocTest, TheContractCheckFindsOnlyActiveContractsOfExistingEmployees) {
         QString contract;
         bool found;
     } cases[] = {
-        {90000031, u"C-0031"_s, true},       {90000031, u"C-0031      "_s, true},
-        {90000031, u"C-0032"_s, false},      {90000031, u"C-0033"_s, false},
-        {90000032, u"C-0034"_s, false},      {90000031, u"C-9999"_s, false},
+        {90000031, u"C-0031"_s, true},
+        {90000031, u"C-0031      "_s, true},
+        {90000031, u"C-0032"_s, false},
+        {90000031, u"C-0033"_s, false},
+        {90000032, u"C-0034"_s, false},
+        {90000031, u"C-9999"_s, false},
         {90000031, u"C-0031' OR '1'='1"_s, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.contract.toStdString());
-        const ResultSet result =
-            run(check, {{u"COD_EMPR"_s, 1}, {u"COD_EMPL"_s, c.employee}, {u"NRO_CONT"_s, c.contract}});
+        const ResultSet result = run(
+            check, {{u"COD_EMPR"_s, 1}, {u"COD_EMPL"_s, c.employee}, {u"NRO_CONT"_s, c.contract}});
         ASSERT_EQ(result.rows.size(), c.found ? 1 : 0);
         ASSERT_EQ(result.fields.size(), 3);
         EXPECT_EQ(result.fields[0].name, u"COD_EMPL"_s);
@@ -117,15 +127,19 @@ DIZ_ON_BOTH_ENGINES(AdHocTest);
 class ProgramPathTest : public ServerFixture {};
 
 TEST_P(ProgramPathTest, PathsComeInTheOrderOfTheCodesWithEmptyItemsForUnknownOnes) {
-    database->exec(u"INSERT INTO GN_PROGR (COD_PROG, NOM_PROG, PAT_PROG) VALUES ('TPRUEBA1', 'Uno', '/opt/diz/uno.so')"_s);
+    database->exec(
+        u"INSERT INTO GN_PROGR (COD_PROG, NOM_PROG, PAT_PROG) VALUES ('TPRUEBA1', 'Uno', '/opt/diz/uno.so')"_s);
     database->exec(
         u"INSERT INTO GN_PROGR (COD_PROG, NOM_PROG, PAT_PROG) VALUES ('TPRUEBA2', 'Dos', 'C:\\Archivos de programa\\dos.exe')"_s);
-    database->exec(u"INSERT INTO GN_PROGR (COD_PROG, NOM_PROG, PAT_PROG) VALUES ('TPRUEBA3', 'Tres', 'a,\"b\"')"_s);
-    EXPECT_EQ(session->buscarPathProgramaArreglo(
-                  u"\"TPRUEBA1\", \"NOEXISTE\", \"TPRUEBA2\",\"TPRUEBA3\",\"TPRUEBA1\",\"OTRO\""_s),
-              u"/opt/diz/uno.so,,\"C:\\Archivos de programa\\dos.exe\",\"a,\"\"b\"\"\",/opt/diz/uno.so,"_s);
+    database->exec(
+        u"INSERT INTO GN_PROGR (COD_PROG, NOM_PROG, PAT_PROG) VALUES ('TPRUEBA3', 'Tres', 'a,\"b\"')"_s);
+    EXPECT_EQ(
+        session->buscarPathProgramaArreglo(
+            u"\"TPRUEBA1\", \"NOEXISTE\", \"TPRUEBA2\",\"TPRUEBA3\",\"TPRUEBA1\",\"OTRO\""_s),
+        u"/opt/diz/uno.so,,\"C:\\Archivos de programa\\dos.exe\",\"a,\"\"b\"\"\",/opt/diz/uno.so,"_s);
     EXPECT_EQ(session->buscarPathProgramaArreglo(QString()), QString());
-    EXPECT_FALSE(serverErrorOf([&] { session->buscarPathProgramaArreglo(u"\"TPRUEBA1"_s); }).isEmpty());
+    EXPECT_FALSE(
+        serverErrorOf([&] { session->buscarPathProgramaArreglo(u"\"TPRUEBA1"_s); }).isEmpty());
 }
 
 DIZ_ON_BOTH_ENGINES(ProgramPathTest);

@@ -21,7 +21,8 @@ int indexOf(const appserver::FieldDefs& fields, const QString& name) {
 
 QString describe(const ApplyResult& result) {
     QString text = result.committed ? u"committed"_s : u"rolled back"_s;
-    for (const auto& error : result.errors) text += u"; row %1: %2"_s.arg(error.row).arg(error.message);
+    for (const auto& error : result.errors)
+        text += u"; row %1: %2"_s.arg(error.row).arg(error.message);
     return text;
 }
 
@@ -32,13 +33,14 @@ QString describe(const ApplyResult& result) {
 class ApplyTest : public ServerFixture {
 protected:
     ResultSet readWorker(appserver::Session& from, double employee) {
-        return from.openProvider(u"DtsPNmPesun"_s, {{u"COD_EMPR"_s, 1}, {u"COD_EMPL"_s, employee}},
-                                 u"SELECT * FROM NM_PESUN WHERE COD_EMPR = :COD_EMPR AND COD_EMPL = :COD_EMPL"_s);
+        return from.openProvider(
+            u"DtsPNmPesun"_s, {{u"COD_EMPR"_s, 1}, {u"COD_EMPL"_s, employee}},
+            u"SELECT * FROM NM_PESUN WHERE COD_EMPR = :COD_EMPR AND COD_EMPL = :COD_EMPL"_s);
     }
 
     // An update of the one worker row read from `from`, changing one field.
-    DeltaRow updateOf(appserver::Session& from, double employee, const QString& field, const QVariant& value,
-                      appserver::FieldDefs& fields) {
+    DeltaRow updateOf(appserver::Session& from, double employee, const QString& field,
+                      const QVariant& value, appserver::FieldDefs& fields) {
         const ResultSet read = readWorker(from, employee);
         EXPECT_EQ(read.rows.size(), 1);
         fields = read.fields;
@@ -48,30 +50,37 @@ protected:
     }
 
     static appserver::FieldDefs insertFields() {
-        return {{u"ACT_USUA"_s, FieldType::FixedText, 8}, {u"ACT_HORA"_s, FieldType::DateTime, 0},
-                {u"ACT_ESTA"_s, FieldType::FixedText, 1}, {u"COD_EMPR"_s, FieldType::SmallInt, 0, true},
-                {u"COD_EMPL"_s, FieldType::Float, 0, true}, {u"NRO_CONT"_s, FieldType::FixedText, 12, true},
+        return {{u"ACT_USUA"_s, FieldType::FixedText, 8},
+                {u"ACT_HORA"_s, FieldType::DateTime, 0},
+                {u"ACT_ESTA"_s, FieldType::FixedText, 1},
+                {u"COD_EMPR"_s, FieldType::SmallInt, 0, true},
+                {u"COD_EMPL"_s, FieldType::Float, 0, true},
+                {u"NRO_CONT"_s, FieldType::FixedText, 12, true},
                 {u"TIP_TRAB"_s, FieldType::SmallInt, 0}};
     }
     static DeltaRow insertOf(int company, double employee, const QString& contract) {
         return {ChangeKind::Insert,
                 {},
-                {u"PRUEBA"_s, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 123)), u"A"_s, company, employee, contract,
-                 21}};
+                {u"PRUEBA"_s, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 123)), u"A"_s, company,
+                 employee, contract, 21}};
     }
 
     QVariant stored(const QString& column, double employee) {
-        return database->value(u"SELECT %1 FROM NM_PESUN WHERE COD_EMPR = 1 AND COD_EMPL = ?"_s.arg(column), {employee});
+        return database->value(
+            u"SELECT %1 FROM NM_PESUN WHERE COD_EMPR = 1 AND COD_EMPL = ?"_s.arg(column),
+            {employee});
     }
     qint64 workerCount(double employee) {
-        return database->value(u"SELECT COUNT(*) FROM NM_PESUN WHERE COD_EMPL = ?"_s, {employee}).toLongLong();
+        return database->value(u"SELECT COUNT(*) FROM NM_PESUN WHERE COD_EMPL = ?"_s, {employee})
+            .toLongLong();
     }
 };
 
 TEST_P(ApplyTest, InsertUpdateAndDeleteReachTheTable) {
-    const ApplyResult inserted =
-        session->applyUpdates(u"DtsPNmPesun"_s, {insertFields(), {insertOf(1, 90000011, u"C-0011"_s)}}, 0);
-    ASSERT_TRUE(inserted.committed && inserted.errors.isEmpty()) << describe(inserted).toStdString();
+    const ApplyResult inserted = session->applyUpdates(
+        u"DtsPNmPesun"_s, {insertFields(), {insertOf(1, 90000011, u"C-0011"_s)}}, 0);
+    ASSERT_TRUE(inserted.committed && inserted.errors.isEmpty())
+        << describe(inserted).toStdString();
 
     ResultSet read = readWorker(*session, 90000011);
     ASSERT_EQ(read.rows.size(), 1);
@@ -89,12 +98,12 @@ TEST_P(ApplyTest, InsertUpdateAndDeleteReachTheTable) {
 
     // An unchanged row still matches its old values: nothing was lost in the round trip.
     read = readWorker(*session, 90000011);
-    const ApplyResult same =
-        session->applyUpdates(u"DtsPNmPesun"_s, {read.fields, {{ChangeKind::Update, read.rows[0], read.rows[0]}}}, 0);
+    const ApplyResult same = session->applyUpdates(
+        u"DtsPNmPesun"_s, {read.fields, {{ChangeKind::Update, read.rows[0], read.rows[0]}}}, 0);
     EXPECT_TRUE(same.committed && same.errors.isEmpty()) << describe(same).toStdString();
 
-    const ApplyResult deleted =
-        session->applyUpdates(u"DtsPNmPesun"_s, {read.fields, {{ChangeKind::Delete, read.rows[0], {}}}}, 0);
+    const ApplyResult deleted = session->applyUpdates(
+        u"DtsPNmPesun"_s, {read.fields, {{ChangeKind::Delete, read.rows[0], {}}}}, 0);
     ASSERT_TRUE(deleted.committed && deleted.errors.isEmpty()) << describe(deleted).toStdString();
     EXPECT_EQ(workerCount(90000011), 0);
 }
@@ -102,7 +111,8 @@ TEST_P(ApplyTest, InsertUpdateAndDeleteReachTheTable) {
 TEST_P(ApplyTest, ARowChangedByAnotherSessionIsRefusedAndTheOtherChangeSurvives) {
     addWorker(1, 90000012, u"C-0012"_s);
     Delta stale;
-    stale.rows.append(updateOf(*session, 90000012, u"DIR_SUN1"_s, u"JR. HUALLAGA 456"_s, stale.fields));
+    stale.rows.append(
+        updateOf(*session, 90000012, u"DIR_SUN1"_s, u"JR. HUALLAGA 456"_s, stale.fields));
 
     auto other = database->openSession();
     Delta theirs;
@@ -140,7 +150,8 @@ TEST_P(ApplyTest, MaxErrorsDecidesBetweenApplyingTheGoodRowsAndRollingAllBack) {
         EXPECT_EQ(result.committed, c.committed) << describe(result).toStdString();
         ASSERT_EQ(result.errors.size(), 1);
         EXPECT_EQ(result.errors[0].row, 1);
-        EXPECT_TRUE(result.errors[0].message.startsWith(u"Ya existe un registro con la misma clave"_s))
+        EXPECT_TRUE(
+            result.errors[0].message.startsWith(u"Ya existe un registro con la misma clave"_s))
             << result.errors[0].message.toStdString();
         EXPECT_EQ(workerCount(90000014), c.committed ? 1 : 0);
         EXPECT_EQ(workerCount(90000015), c.committed ? 1 : 0);
@@ -149,21 +160,24 @@ TEST_P(ApplyTest, MaxErrorsDecidesBetweenApplyingTheGoodRowsAndRollingAllBack) {
 }
 
 TEST_P(ApplyTest, RowsOfAnotherCompanyAndBadValuesAreRefusedOneByOne) {
-    const Delta delta{insertFields(),
-                      {insertOf(TestDatabase::foreignCompany(), 90000016, u"C-0016"_s),
-                       insertOf(1, 90000017, u"CONTRATO-DEMASIADO-LARGO"_s), insertOf(1, 90000018, u"C-0018"_s)}};
+    const Delta delta{
+        insertFields(),
+        {insertOf(TestDatabase::foreignCompany(), 90000016, u"C-0016"_s),
+         insertOf(1, 90000017, u"CONTRATO-DEMASIADO-LARGO"_s), insertOf(1, 90000018, u"C-0018"_s)}};
     const ApplyResult result = session->applyUpdates(u"DtsPNmPesun"_s, delta, -1);
     EXPECT_TRUE(result.committed);
     ASSERT_EQ(result.errors.size(), 2) << describe(result).toStdString();
     EXPECT_EQ(result.errors[0].message, u"No tiene acceso a la empresa 3"_s);
-    EXPECT_EQ(result.errors[1].message, u"El valor del campo NRO_CONT excede su ancho de 12 caracteres"_s);
+    EXPECT_EQ(result.errors[1].message,
+              u"El valor del campo NRO_CONT excede su ancho de 12 caracteres"_s);
     EXPECT_EQ(workerCount(90000016), 0);
     EXPECT_EQ(workerCount(90000018), 1);
 }
 
 TEST_P(ApplyTest, DeltasTheServerCannotApplyAreRefusedWhole) {
-    const Delta catalogRow{{{u"COD_EMPR"_s, FieldType::SmallInt, 0}, {u"COD_TTRA"_s, FieldType::Integer, 0}},
-                           {{ChangeKind::Insert, {}, {1, 99}}}};
+    const Delta catalogRow{
+        {{u"COD_EMPR"_s, FieldType::SmallInt, 0}, {u"COD_TTRA"_s, FieldType::Integer, 0}},
+        {{ChangeKind::Insert, {}, {1, 99}}}};
     EXPECT_EQ(serverErrorOf([&] { session->applyUpdates(u"SPrvdrBiTiptr"_s, catalogRow, -1); }),
               u"El proveedor SPrvdrBiTiptr es de solo lectura: no admite cambios"_s);
     EXPECT_EQ(serverErrorOf([&] { session->applyUpdates(u"DtsPTemporal"_s, catalogRow, -1); }),
@@ -173,35 +187,46 @@ TEST_P(ApplyTest, DeltasTheServerCannotApplyAreRefusedWhole) {
     withCalculated.append({u"DtfNomEmple"_s, FieldType::Text, 40});
     DeltaRow row = insertOf(1, 90000019, u"C-0019"_s);
     row.newValues.append(u"ROSA"_s);
-    EXPECT_EQ(serverErrorOf([&] { session->applyUpdates(u"DtsPNmPesun"_s, {withCalculated, {row}}, -1); }),
-              u"El campo DtfNomEmple no pertenece a la tabla NM_PESUN: no se aplicó ningún cambio"_s);
+    EXPECT_EQ(
+        serverErrorOf([&] {
+            session->applyUpdates(u"DtsPNmPesun"_s, {withCalculated, {row}}, -1);
+        }),
+        u"El campo DtfNomEmple no pertenece a la tabla NM_PESUN: no se aplicó ningún cambio"_s);
     EXPECT_EQ(workerCount(90000019), 0);
 }
 
 TEST_P(ApplyTest, DependantsAndHistoryRowsAreWritable) {
     const appserver::FieldDefs dependant{
-        {u"ACT_USUA"_s, FieldType::Text, 8},      {u"ACT_HORA"_s, FieldType::DateTime, 0},
-        {u"ACT_ESTA"_s, FieldType::Text, 1},      {u"COD_EMPR"_s, FieldType::SmallInt, 0},
-        {u"COD_EMPL"_s, FieldType::Float, 0},     {u"NRO_CONT"_s, FieldType::FixedText, 12},
-        {u"COD_FAMI"_s, FieldType::Float, 0},     {u"DIR_RSUN"_s, FieldType::Text, 1}};
-    const QDateTime now(QDate(2024, 6, 1), QTime(10, 0));
-    const ApplyResult dependants = session->applyUpdates(
-        u"SPrvdNmdduf"_s,
-        {dependant, {{ChangeKind::Insert, {}, {u"PRUEBA"_s, now, u"A"_s, 1, 90000020.0, u"C-0020"_s, 70000020.0, u"1"_s}}}},
-        0);
-    EXPECT_TRUE(dependants.committed && dependants.errors.isEmpty()) << describe(dependants).toStdString();
-
-    const appserver::FieldDefs history{
         {u"ACT_USUA"_s, FieldType::Text, 8},  {u"ACT_HORA"_s, FieldType::DateTime, 0},
         {u"ACT_ESTA"_s, FieldType::Text, 1},  {u"COD_EMPR"_s, FieldType::SmallInt, 0},
         {u"COD_EMPL"_s, FieldType::Float, 0}, {u"NRO_CONT"_s, FieldType::FixedText, 12},
+        {u"COD_FAMI"_s, FieldType::Float, 0}, {u"DIR_RSUN"_s, FieldType::Text, 1}};
+    const QDateTime now(QDate(2024, 6, 1), QTime(10, 0));
+    const ApplyResult dependants = session->applyUpdates(
+        u"SPrvdNmdduf"_s,
+        {dependant,
+         {{ChangeKind::Insert,
+           {},
+           {u"PRUEBA"_s, now, u"A"_s, 1, 90000020.0, u"C-0020"_s, 70000020.0, u"1"_s}}}},
+        0);
+    EXPECT_TRUE(dependants.committed && dependants.errors.isEmpty())
+        << describe(dependants).toStdString();
+
+    const appserver::FieldDefs history{
+        {u"ACT_USUA"_s, FieldType::Text, 8},     {u"ACT_HORA"_s, FieldType::DateTime, 0},
+        {u"ACT_ESTA"_s, FieldType::Text, 1},     {u"COD_EMPR"_s, FieldType::SmallInt, 0},
+        {u"COD_EMPL"_s, FieldType::Float, 0},    {u"NRO_CONT"_s, FieldType::FixedText, 12},
         {u"IDE_CAMP"_s, FieldType::SmallInt, 0}, {u"FEC_NOVE"_s, FieldType::DateTime, 0},
         {u"VAL_PARA"_s, FieldType::Text, 5}};
     const ApplyResult historyRows = session->applyUpdates(
         u"SPrvdrNmHpesu"_s,
-        {history, {{ChangeKind::Insert, {}, {u"PRUEBA"_s, now, u"A"_s, 1, 90000020.0, u"C-0020"_s, 1, now, u"21"_s}}}},
+        {history,
+         {{ChangeKind::Insert,
+           {},
+           {u"PRUEBA"_s, now, u"A"_s, 1, 90000020.0, u"C-0020"_s, 1, now, u"21"_s}}}},
         0);
-    EXPECT_TRUE(historyRows.committed && historyRows.errors.isEmpty()) << describe(historyRows).toStdString();
+    EXPECT_TRUE(historyRows.committed && historyRows.errors.isEmpty())
+        << describe(historyRows).toStdString();
     const ResultSet read = session->openProvider(u"SPrvdrNmHpesu"_s, {});
     const int employee = indexOf(read.fields, u"COD_EMPL"_s);
     EXPECT_TRUE(std::any_of(read.rows.cbegin(), read.rows.cend(),
@@ -212,7 +237,8 @@ TEST_P(ApplyTest, FixedTextOfTheDemoDataIsPaddedOnBothEngines) {
     const ResultSet countries = session->openProvider(u"SPrvdrGnPaise"_s, {});
     ASSERT_FALSE(countries.rows.isEmpty());
     const int name = indexOf(countries.fields, u"NOM_PAIS"_s);
-    for (const Row& row : countries.rows) EXPECT_EQ(row.at(name).toString().size(), 40) << row.at(name).toString().toStdString();
+    for (const Row& row : countries.rows)
+        EXPECT_EQ(row.at(name).toString().size(), 40) << row.at(name).toString().toStdString();
 }
 
 DIZ_ON_BOTH_ENGINES(ApplyTest);

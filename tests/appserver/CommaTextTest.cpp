@@ -8,7 +8,8 @@ using namespace Qt::StringLiterals;
 TEST(CommaTextTest, ReadsQuotedCodesWithOrWithoutBlanksAfterCommas) {
     EXPECT_EQ(appserver::parseCommaText(u"\"VNmContr\", \"VBiEmple\",\"X\""_s),
               (QStringList{u"VNmContr"_s, u"VBiEmple"_s, u"X"_s}));
-    EXPECT_EQ(appserver::parseCommaText(u"\"a\"\"b\", bare , \"\""_s), (QStringList{u"a\"b"_s, u"bare"_s, QString()}));
+    EXPECT_EQ(appserver::parseCommaText(u"\"a\"\"b\", bare , \"\""_s),
+              (QStringList{u"a\"b"_s, u"bare"_s, QString()}));
     EXPECT_TRUE(appserver::parseCommaText(u"  "_s).isEmpty());
     for (const QString& bad : {u"\"open"_s, u"\"a\" \"b\""_s, u"a\"b"_s})
         EXPECT_THROW(appserver::parseCommaText(bad), appserver::ServerError) << bad.toStdString();

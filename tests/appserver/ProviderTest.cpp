@@ -9,23 +9,24 @@ using appserver::ResultSet;
 
 namespace {
 
-// "NAME:T40" — C fixed text, T text (with width), S small integer, I integer, D float, TS date-time.
+// "NAME:T40" — C fixed text, T text (with width), S small integer, I integer, D float, TS
+// date-time.
 FieldDef column(const QString& spec) {
     const QString name = spec.section(u':', 0, 0);
     const QString type = spec.section(u':', 1, 1);
     if (type == u"TS"_s) return {name, FieldType::DateTime, 0};
     const int size = type.mid(1).toInt();
     switch (type.at(0).unicode()) {
-    case 'C':
-        return {name, FieldType::FixedText, size};
-    case 'T':
-        return {name, FieldType::Text, size};
-    case 'S':
-        return {name, FieldType::SmallInt, 0};
-    case 'I':
-        return {name, FieldType::Integer, 0};
-    default:
-        return {name, FieldType::Float, 0};
+        case 'C':
+            return {name, FieldType::FixedText, size};
+        case 'T':
+            return {name, FieldType::Text, size};
+        case 'S':
+            return {name, FieldType::SmallInt, 0};
+        case 'I':
+            return {name, FieldType::Integer, 0};
+        default:
+            return {name, FieldType::Float, 0};
     }
 }
 
@@ -49,18 +50,26 @@ struct ProviderCase {
 
 const ProviderCase providerCases[] = {
     {u"DtsPNmPesun"_s, {}, {u"COD_EMPR:S"_s, u"COD_EMPL:D"_s, u"NRO_CONT:C12"_s, u"TIP_TRAB:S"_s}},
-    {u"SPrvdrNmHpesu"_s, {}, {u"NRO_CONT:C12"_s, u"IDE_CAMP:S"_s, u"FEC_NOVE:TS"_s, u"VAL_PARA:T5"_s}},
+    {u"SPrvdrNmHpesu"_s,
+     {},
+     {u"NRO_CONT:C12"_s, u"IDE_CAMP:S"_s, u"FEC_NOVE:TS"_s, u"VAL_PARA:T5"_s}},
     {u"DtsGnEmpre"_s, u"PSM_COD_EMPR"_s, {u"COD_EMPR:S"_s, u"NOM_EMPR:T80"_s, u"NIT_EMPR:T20"_s}},
     {u"SPrvdrBiEmple"_s, u"P_COD_EMPR"_s, {u"COD_EMPL:D"_s, u"NOM_EMPL:T40"_s, u"APE_EMPL:T40"_s}},
-    {u"SPrvdrBiFamil"_s, u"P_COD_EMPR"_s, {u"COD_EMPL:D"_s, u"COD_FAMI:D"_s, u"NOM_FAMI:T40"_s, u"APE_FAMI:T40"_s}},
-    {u"SPrvdrGnTerce"_s, u"P_COD_EMPR"_s, {u"COD_TERC:D"_s, u"NOM_TERC:T100"_s, u"APE_TERC:T100"_s}},
+    {u"SPrvdrBiFamil"_s,
+     u"P_COD_EMPR"_s,
+     {u"COD_EMPL:D"_s, u"COD_FAMI:D"_s, u"NOM_FAMI:T40"_s, u"APE_FAMI:T40"_s}},
+    {u"SPrvdrGnTerce"_s,
+     u"P_COD_EMPR"_s,
+     {u"COD_TERC:D"_s, u"NOM_TERC:T100"_s, u"APE_TERC:T100"_s}},
     {u"SPrvdrNmAeper"_s, u"P_COD_EMPR"_s, {u"COD_ACTI:T6"_s, u"DES_ACTI:T40"_s}},
     {u"SPrvdrNmEntid"_s, u"P_COD_EMPR"_s, {u"COD_ENTI:S"_s, u"TIP_ENTI:C3"_s, u"NOM_ENTI:T100"_s}},
     {u"SPrvdrNmGprot"_s, u"P_COD_EMPR"_s, {u"COD_GPRO:S"_s, u"NOM_GPRO:C40"_s}},
     {u"SPrvdrNmTNomi"_s, u"P_COD_EMPR"_s, {u"COD_TNOM:S"_s, u"NOM_TNOM:C40"_s}},
     {u"SPrvdrBiTipoc"_s, u"P_COD_EMPR"_s, {u"COD_OCUP:I"_s, u"OCU_PACI:T100"_s}},
     {u"SPrvdrBiTiptr"_s, u"P_COD_EMPR"_s, {u"COD_TTRA:I"_s, u"DES_TTRA:T100"_s}},
-    {u"SPrvdrNmDtcsu"_s, u"P_COD_EMPR"_s, {u"TIP_CONT:T2"_s, u"DES_TICO:T100"_s, u"DES_ABRE:T100"_s}},
+    {u"SPrvdrNmDtcsu"_s,
+     u"P_COD_EMPR"_s,
+     {u"TIP_CONT:T2"_s, u"DES_TICO:T100"_s, u"DES_ABRE:T100"_s}},
     {u"SPrvdrNmDstsu"_s, u"P_COD_EMPR"_s, {u"SIT_TRAB:C1"_s, u"DES_TRAB:T50"_s}},
     {u"SPrvdrNmDnesu"_s, u"P_COD_EMPR"_s, {u"NIV_EDUC:T2"_s, u"DES_EDUC:T80"_s}},
     {u"SPrvdrNmDrlsu"_s, u"P_COD_EMPR"_s, {u"REG_LABO:T2"_s, u"DES_LABO:T100"_s}},
@@ -71,7 +80,9 @@ const ProviderCase providerCases[] = {
     {u"SPrvidrNmDprsu"_s, u"P_COD_EMPR"_s, {u"PER_REMU:C1"_s, u"DES_REMU:T50"_s}},
     {u"SPridrNmDtpsu"_s, u"P_COD_EMPR"_s, {u"TIP_PAGO:C1"_s, u"DES_PAGO:T50"_s}},
     {u"SPrvdrGnPaise"_s, {}, {u"COD_PAIS:S"_s, u"NOM_PAIS:C40"_s}},
-    {u"SPrvdrGnDivip"_s, {}, {u"COD_PAIS:S"_s, u"COD_DPTO:S"_s, u"COD_MPIO:S"_s, u"COD_LOCA:S"_s, u"NOM_MPIO:C30"_s}},
+    {u"SPrvdrGnDivip"_s,
+     {},
+     {u"COD_PAIS:S"_s, u"COD_DPTO:S"_s, u"COD_MPIO:S"_s, u"COD_LOCA:S"_s, u"NOM_MPIO:C30"_s}},
     {u"DtsPError"_s, {}, {}},
     {u"DtsPGnUempr"_s, {}, {u"COD_USUA:T8"_s, u"COD_EMPR:S"_s}},
 };
@@ -109,8 +120,9 @@ TEST_P(ProviderTest, TheWorkerRecordHasItsColumnsInOrderWithTypesWidthsAndKey) {
     addWorker(1, 90000001, u"C-0001"_s);
     const ResultSet result = session->openProvider(u"DtsPNmPesun"_s, {});
     ASSERT_EQ(result.fields.size(), 106);
-    const QStringList leading{u"ACT_USUA:C8"_s, u"ACT_HORA:TS"_s, u"ACT_ESTA:C1"_s, u"COD_EMPR:S"_s,
-                              u"COD_EMPL:D"_s,  u"NRO_CONT:C12"_s, u"NIV_EDUC:C2"_s};
+    const QStringList leading{u"ACT_USUA:C8"_s, u"ACT_HORA:TS"_s, u"ACT_ESTA:C1"_s,
+                              u"COD_EMPR:S"_s,  u"COD_EMPL:D"_s,  u"NRO_CONT:C12"_s,
+                              u"NIV_EDUC:C2"_s};
     for (int i = 0; i < leading.size(); ++i) {
         const FieldDef expected = column(leading.at(i));
         EXPECT_EQ(result.fields.at(i).name, expected.name);
@@ -147,15 +159,21 @@ TEST_P(ProviderTest, ValuesComeBackTypedAsTheirFields) {
 }
 
 TEST_P(ProviderTest, DependantsAreSelectedByTheWorkerRecordsKey) {
-    database->exec(u"INSERT INTO NM_DDSUF (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, COD_EMPL, NRO_CONT, COD_FAMI, DIR_RSUN) "
-                   "VALUES ('PRUEBA', '2024-03-01 08:30:00.000', 'A', ?, ?, ?, ?, '1')"_s,
-                   {1, 90000001.0, u"C-0001"_s, 70000001.0});
-    database->exec(u"INSERT INTO NM_DDSUF (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, COD_EMPL, NRO_CONT, COD_FAMI, DIR_RSUN) "
-                   "VALUES ('PRUEBA', '2024-03-01 08:30:00.000', 'A', ?, ?, ?, ?, '1')"_s,
-                   {1, 90000001.0, u"C-0002"_s, 70000002.0});
-    const QString command = u"SELECT * FROM NM_DDSUF         \n WHERE COD_EMPR = :COD_EMPR    \n"
-                            "   AND COD_EMPL = :COD_EMPL    \n   AND NRO_CONT = :NRO_CONT    \n"_s;
-    const Params params{{u"COD_EMPR"_s, 1}, {u"COD_EMPL"_s, 90000001.0}, {u"NRO_CONT"_s, u"C-0001"_s}};
+    database->exec(
+        u"INSERT INTO NM_DDSUF (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, COD_EMPL, NRO_CONT, "
+        u"COD_FAMI, DIR_RSUN) "
+        "VALUES ('PRUEBA', '2024-03-01 08:30:00.000', 'A', ?, ?, ?, ?, '1')"_s,
+        {1, 90000001.0, u"C-0001"_s, 70000001.0});
+    database->exec(
+        u"INSERT INTO NM_DDSUF (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, COD_EMPL, NRO_CONT, "
+        u"COD_FAMI, DIR_RSUN) "
+        "VALUES ('PRUEBA', '2024-03-01 08:30:00.000', 'A', ?, ?, ?, ?, '1')"_s,
+        {1, 90000001.0, u"C-0002"_s, 70000002.0});
+    const QString command =
+        u"SELECT * FROM NM_DDSUF         \n WHERE COD_EMPR = :COD_EMPR    \n"
+        "   AND COD_EMPL = :COD_EMPL    \n   AND NRO_CONT = :NRO_CONT    \n"_s;
+    const Params params{
+        {u"COD_EMPR"_s, 1}, {u"COD_EMPL"_s, 90000001.0}, {u"NRO_CONT"_s, u"C-0001"_s}};
     for (const QString& text : {command, QString()}) {
         const ResultSet result = session->openProvider(u"SPrvdNmdduf"_s, params, text);
         ASSERT_EQ(result.rows.size(), 1);
@@ -170,11 +188,18 @@ TEST_P(ProviderTest, DependantsAreSelectedByTheWorkerRecordsKey) {
 TEST_P(ProviderTest, ACompanyTheUserIsNotListedForIsRefused) {
     const QString refused = u"No tiene acceso a la empresa 3"_s;
     const int foreign = TestDatabase::foreignCompany();
-    EXPECT_EQ(serverErrorOf([&] { session->openProvider(u"SPrvdrBiTiptr"_s, {{u"P_COD_EMPR"_s, foreign}}); }), refused);
-    EXPECT_EQ(serverErrorOf([&] { session->openProvider(u"DtsGnEmpre"_s, {{u"PSM_COD_EMPR"_s, foreign}}); }), refused);
     EXPECT_EQ(serverErrorOf([&] {
-                  session->openProvider(u"DtsPTemporal"_s, {{u"COD_EMPR"_s, foreign}},
-                                        u"SELECT COD_TTRA FROM BI_TIPTR WHERE COD_EMPR = :COD_EMPR"_s);
+                  session->openProvider(u"SPrvdrBiTiptr"_s, {{u"P_COD_EMPR"_s, foreign}});
+              }),
+              refused);
+    EXPECT_EQ(serverErrorOf([&] {
+                  session->openProvider(u"DtsGnEmpre"_s, {{u"PSM_COD_EMPR"_s, foreign}});
+              }),
+              refused);
+    EXPECT_EQ(serverErrorOf([&] {
+                  session->openProvider(
+                      u"DtsPTemporal"_s, {{u"COD_EMPR"_s, foreign}},
+                      u"SELECT COD_TTRA FROM BI_TIPTR WHERE COD_EMPR = :COD_EMPR"_s);
               }),
               refused);
 }
@@ -217,7 +242,8 @@ TEST_P(ProviderTest, ANullOrZeroCompanySelectsNothingInsteadOfFailing) {
     // What the dependants' dataset sends while there is no current worker record.
     for (const QVariant& empty : {QVariant(), QVariant(0)}) {
         const ResultSet result = session->openProvider(
-            u"SPrvdNmdduf"_s, {{u"COD_EMPR"_s, empty}, {u"COD_EMPL"_s, 0.0}, {u"NRO_CONT"_s, QString()}});
+            u"SPrvdNmdduf"_s,
+            {{u"COD_EMPR"_s, empty}, {u"COD_EMPL"_s, 0.0}, {u"NRO_CONT"_s, QString()}});
         EXPECT_TRUE(result.rows.isEmpty());
         EXPECT_FALSE(result.fields.isEmpty());
     }

@@ -72,7 +72,8 @@ TEST(SelectStatementTest, NamedParametersBecomePlaceholdersOutsideLiteralsAndCas
         u"SELECT * FROM NM_DDSUF\n WHERE COD_EMPR = :COD_EMPR -- :NO\n AND NRO_CONT = :nro_cont "
         "AND ACT_HORA > '10:30' AND COD_EMPL::text = :COD_EMPL;"_s);
     EXPECT_EQ(statement.parameters, (QStringList{u"COD_EMPR"_s, u"NRO_CONT"_s, u"COD_EMPL"_s}));
-    EXPECT_EQ(statement.sql, u"SELECT * FROM NM_DDSUF\n WHERE COD_EMPR = ?  \n AND NRO_CONT = ? "
-                             "AND ACT_HORA > '10:30' AND COD_EMPL::text = ?"_s);
+    EXPECT_EQ(statement.sql,
+              u"SELECT * FROM NM_DDSUF\n WHERE COD_EMPR = ?  \n AND NRO_CONT = ? "
+              "AND ACT_HORA > '10:30' AND COD_EMPL::text = ?"_s);
     EXPECT_TRUE(statement.words.contains(u"NM_DDSUF"_s));
 }

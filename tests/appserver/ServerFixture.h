@@ -16,7 +16,9 @@
 using namespace Qt::StringLiterals;
 
 // gtest prints QStrings as text.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 // A session of the test user on a fresh database of the engine under test; the same cases
 // run on SQLite and on PostgreSQL (skipped when no test server is configured).
@@ -36,17 +38,22 @@ protected:
     // An employee with a contract and a worker record behind the server's back. Employee
     // numbers from 90000000 up are clear of the demo data.
     void addEmployee(int company, double employee, const QString& internalCode) {
-        database->exec(u"INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL, COD_INTE, NOM_EMPL, APE_EMPL) VALUES (?, ?, ?, ?, ?)"_s,
-                       {company, employee, internalCode, u"ROSA"_s, u"QUISPE MAMANI"_s});
+        database->exec(
+            u"INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL, COD_INTE, NOM_EMPL, APE_EMPL) VALUES (?, ?, ?, ?, ?)"_s,
+            {company, employee, internalCode, u"ROSA"_s, u"QUISPE MAMANI"_s});
     }
-    void addContract(int company, double employee, const QString& contract, const QVariant& active) {
-        database->exec(u"INSERT INTO NM_CONTR (COD_EMPR, COD_EMPL, NRO_CONT, IND_ACTI) VALUES (?, ?, ?, ?)"_s,
-                       {company, employee, contract, active});
+    void addContract(int company, double employee, const QString& contract,
+                     const QVariant& active) {
+        database->exec(
+            u"INSERT INTO NM_CONTR (COD_EMPR, COD_EMPL, NRO_CONT, IND_ACTI) VALUES (?, ?, ?, ?)"_s,
+            {company, employee, contract, active});
     }
     void addWorker(int company, double employee, const QString& contract) {
-        database->exec(u"INSERT INTO NM_PESUN (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, COD_EMPL, NRO_CONT, TIP_TRAB, "
-                       "DIR_SUN1, TAS_SCTR) VALUES ('PRUEBA', '2024-03-01 08:30:00.000', 'A', ?, ?, ?, 21, ?, 1.25)"_s,
-                       {company, employee, contract, u"AV. LOS INCAS 123"_s});
+        database->exec(
+            u"INSERT INTO NM_PESUN (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, COD_EMPL, NRO_CONT, "
+            u"TIP_TRAB, "
+            "DIR_SUN1, TAS_SCTR) VALUES ('PRUEBA', '2024-03-01 08:30:00.000', 'A', ?, ?, ?, 21, ?, 1.25)"_s,
+            {company, employee, contract, u"AV. LOS INCAS 123"_s});
     }
 
     std::optional<TestDatabase> database;
@@ -70,6 +77,8 @@ inline std::string engineName(const ::testing::TestParamInfo<appserver::Engine>&
 
 // Test names read Sqlite/Suite.Case/Sqlite and Postgres/Suite.Case/Postgres; ctest selects the
 // PostgreSQL ones by their prefix.
-#define DIZ_ON_BOTH_ENGINES(Suite)                                                                         \
-    INSTANTIATE_TEST_SUITE_P(Sqlite, Suite, ::testing::Values(appserver::Engine::Sqlite), engineName);     \
-    INSTANTIATE_TEST_SUITE_P(Postgres, Suite, ::testing::Values(appserver::Engine::Postgres), engineName)
+#define DIZ_ON_BOTH_ENGINES(Suite)                                                            \
+    INSTANTIATE_TEST_SUITE_P(Sqlite, Suite, ::testing::Values(appserver::Engine::Sqlite),     \
+                             engineName);                                                     \
+    INSTANTIATE_TEST_SUITE_P(Postgres, Suite, ::testing::Values(appserver::Engine::Postgres), \
+                             engineName)

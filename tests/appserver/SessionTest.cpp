@@ -21,7 +21,8 @@ TEST_P(SessionTest, AWrongUserOrPasswordGetsOneMessageThatTellsNeither) {
         {database->user().toLower(), database->password()},
     };
     for (const auto& login : cases) {
-        const QString message = serverErrorOf([&] { Session::open(database->url(), login.user, login.password); });
+        const QString message =
+            serverErrorOf([&] { Session::open(database->url(), login.user, login.password); });
         EXPECT_EQ(message, u"Usuario o contraseña incorrectos"_s) << login.user.toStdString();
         EXPECT_FALSE(message.contains(database->password()));
     }
@@ -38,8 +39,11 @@ DIZ_ON_BOTH_ENGINES(SessionTest);
 
 TEST(SessionUrlTest, BadUrlsAreRefusedWithoutEchoingCredentials) {
     EXPECT_NE(serverErrorOf([] { Session::open(u"mysql://x/y"_s, u"A"_s, u"B"_s); }), QString());
-    EXPECT_EQ(serverErrorOf([] { Session::open(u"postgresql://u:secreto@localhost:5432/db"_s, u"A"_s, u"B"_s); }),
+    EXPECT_EQ(serverErrorOf([] {
+                  Session::open(u"postgresql://u:secreto@localhost:5432/db"_s, u"A"_s, u"B"_s);
+              }),
               u"La dirección de la base de datos no debe llevar usuario ni contraseña"_s);
-    EXPECT_TRUE(serverErrorOf([] { Session::open(u"sqlite:/no/existe.sqlite"_s, u"A"_s, u"B"_s); })
-                    .startsWith(u"No existe la base de datos"_s));
+    EXPECT_TRUE(serverErrorOf([] {
+                    Session::open(u"sqlite:/no/existe.sqlite"_s, u"A"_s, u"B"_s);
+                }).startsWith(u"No existe la base de datos"_s));
 }

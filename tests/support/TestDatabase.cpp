@@ -65,7 +65,8 @@ QString ensureTemplate(const DatabaseSetup& setup, const appserver::PostgresServ
             const QString building = name + u"_b"_s;
             setup.dropPostgres(server, building);
             setup.createPostgres(server, building, DatabaseSetup::Content::DemoData);
-            DatabaseSetup::execUtility(admin.db(), u"ALTER DATABASE %I RENAME TO %I"_s, {building, name});
+            DatabaseSetup::execUtility(admin.db(), u"ALTER DATABASE %I RENAME TO %I"_s,
+                                       {building, name});
         }
     } catch (...) {
         execOrThrow(admin.db(), u"SELECT pg_advisory_unlock(?)"_s, {templateLockKey});
@@ -81,12 +82,16 @@ std::optional<appserver::PostgresServer> TestDatabase::postgresServer() {
     const QString host = qEnvironmentVariable("DIZ_PG_HOST");
     const QString port = qEnvironmentVariable("DIZ_PG_PORT");
     const QString user = qEnvironmentVariable("DIZ_PG_ADMIN_USER");
-    if (host.isEmpty() || port.isEmpty() || user.isEmpty() || !qEnvironmentVariableIsSet("DIZ_PG_ADMIN_PASSWORD"))
+    if (host.isEmpty() || port.isEmpty() || user.isEmpty() ||
+        !qEnvironmentVariableIsSet("DIZ_PG_ADMIN_PASSWORD"))
         return std::nullopt;
-    return appserver::PostgresServer{host, port.toInt(), user, qEnvironmentVariable("DIZ_PG_ADMIN_PASSWORD")};
+    return appserver::PostgresServer{host, port.toInt(), user,
+                                     qEnvironmentVariable("DIZ_PG_ADMIN_PASSWORD")};
 }
 
-TestDatabase TestDatabase::create(Engine engine) { return engine == Engine::Sqlite ? sqlite() : postgres(); }
+TestDatabase TestDatabase::create(Engine engine) {
+    return engine == Engine::Sqlite ? sqlite() : postgres();
+}
 
 TestDatabase TestDatabase::sqlite() {
     TestDatabase db(Engine::Sqlite);
@@ -102,8 +107,9 @@ TestDatabase TestDatabase::sqlite() {
 TestDatabase TestDatabase::postgres() {
     const auto server = postgresServer();
     if (!server)
-        throw ServerError(u"Falta el servidor PostgreSQL de prueba (DIZ_PG_HOST, DIZ_PG_PORT, DIZ_PG_ADMIN_USER, "
-                          "DIZ_PG_ADMIN_PASSWORD)"_s);
+        throw ServerError(
+            u"Falta el servidor PostgreSQL de prueba (DIZ_PG_HOST, DIZ_PG_PORT, DIZ_PG_ADMIN_USER, "
+            "DIZ_PG_ADMIN_PASSWORD)"_s);
     TestDatabase db(Engine::Postgres);
     db.m_server = server;
     const QString templateDb = ensureTemplate(db.m_setup, *server);
@@ -117,13 +123,16 @@ TestDatabase TestDatabase::postgres() {
 void TestDatabase::addTestUser() {
     // The demo data may not hold every company the tests rely on.
     for (const int company : {1, 2, 3})
-        exec(u"INSERT INTO GN_EMPRE (COD_EMPR, NOM_EMPR, NIT_EMPR) SELECT CAST(? AS SMALLINT), "
-             "CAST(? AS VARCHAR(80)), CAST(? AS VARCHAR(20)) "
-             "WHERE NOT EXISTS (SELECT 1 FROM GN_EMPRE WHERE COD_EMPR = ?)"_s,
-             {company, u"EMPRESA DE PRUEBA %1"_s.arg(company), u"2010000000%1"_s.arg(company), company});
+        exec(
+            u"INSERT INTO GN_EMPRE (COD_EMPR, NOM_EMPR, NIT_EMPR) SELECT CAST(? AS SMALLINT), "
+            "CAST(? AS VARCHAR(80)), CAST(? AS VARCHAR(20)) "
+            "WHERE NOT EXISTS (SELECT 1 FROM GN_EMPRE WHERE COD_EMPR = ?)"_s,
+            {company, u"EMPRESA DE PRUEBA %1"_s.arg(company), u"2010000000%1"_s.arg(company),
+             company});
     m_user = u"T"_s + appserver::randomAlphanumeric(7);
     m_password = appserver::randomAlphanumeric(24);
-    const appserver::NewUser user{m_user, u"USUARIO DE PRUEBA"_s, m_password, grantedCompanies(), testIterations};
+    const appserver::NewUser user{m_user, u"USUARIO DE PRUEBA"_s, m_password, grantedCompanies(),
+                                  testIterations};
     if (m_engine == Engine::Sqlite)
         m_setup.addSqliteUser(m_database, user);
     else
@@ -148,15 +157,18 @@ std::unique_ptr<appserver::Session> TestDatabase::openSession() const {
 ScopedConnection& TestDatabase::admin() {
     if (!m_admin) {
         if (m_engine == Engine::Sqlite)
-            m_admin = std::make_unique<ScopedConnection>(DatabaseUrl::parse(m_url), QString(), QString());
+            m_admin =
+                std::make_unique<ScopedConnection>(DatabaseUrl::parse(m_url), QString(), QString());
         else
-            m_admin = std::make_unique<ScopedConnection>(DatabaseUrl::parse(m_url), m_server->adminUser,
-                                                         m_server->adminPassword);
+            m_admin = std::make_unique<ScopedConnection>(
+                DatabaseUrl::parse(m_url), m_server->adminUser, m_server->adminPassword);
     }
     return *m_admin;
 }
 
-void TestDatabase::exec(const QString& sql, const QVariantList& values) { execOrThrow(admin().db(), sql, values); }
+void TestDatabase::exec(const QString& sql, const QVariantList& values) {
+    execOrThrow(admin().db(), sql, values);
+}
 
 QVariant TestDatabase::value(const QString& sql, const QVariantList& values) {
     QSqlQuery query(admin().db());
@@ -165,4 +177,3 @@ QVariant TestDatabase::value(const QString& sql, const QVariantList& values) {
     if (!query.exec()) throw ServerError(query.lastError().text() + u": "_s + sql);
     return query.next() ? query.value(0) : QVariant();
 }
-

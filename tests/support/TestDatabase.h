@@ -60,4 +60,3 @@ private:
     QString m_password;
     std::unique_ptr<appserver::ScopedConnection> m_admin;
 };
-
