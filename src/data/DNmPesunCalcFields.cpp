@@ -1,0 +1,156 @@
+#include "CatalogSearch.h"
+#include "DNmPesun.h"
+#include "IFrmNmPesunView.h"
+
+using namespace Qt::StringLiterals;
+using T = TDtmNmPesun;
+
+namespace {
+
+using FieldMember = kit::SField* T::*;
+using CatalogMember = kit::SClientDataSet* T::*;
+
+// One display field filled from a catalog row found by the record's code.
+struct Description {
+    FieldMember target;
+    FieldMember source;
+    CatalogMember catalog;
+    FieldMember key;
+    FieldMember result;
+    FieldMember secondResult = nullptr;  // joined to the first with one blank
+    FieldMember typeKey = nullptr;       // a second key column holding entityType
+    QStringView entityType = {};
+};
+
+const Description kDescriptionsBeforeAddresses[] = {
+    {&T::QryNmPesunDtfNmbRucDesplazoEnviado, &T::QryNmPesunRUC_DEDE, &T::SClntGnTerce,
+     &T::SClntGnTerceCOD_TERC, &T::SClntGnTerceNOM_TERC, &T::SClntGnTerceAPE_TERC},
+    {&T::QryNmPesunDtfNmbRucDesplazoRecibido, &T::QryNmPesunRUC_DERE, &T::SClntGnTerce,
+     &T::SClntGnTerceCOD_TERC, &T::SClntGnTerceNOM_TERC, &T::SClntGnTerceAPE_TERC},
+    {&T::QryNmPesunDtfNmbActividadDesplazoEnviado, &T::QryNmPesunACE_DEDE, &T::SClntNmAeper,
+     &T::SClntNmAeperCOD_ACTI, &T::SClntNmAeperDES_ACTI},
+    {&T::QryNmPesunDtfNmbActividadDespazoRecibido, &T::QryNmPesunACE_DERE, &T::SClntNmAeper,
+     &T::SClntNmAeperCOD_ACTI, &T::SClntNmAeperDES_ACTI},
+    {&T::QryNmPesunDtfDesTipTrab, &T::QryNmPesunTIP_TRAB, &T::SClntBiTiptr,
+     &T::SClntBiTiptrCOD_TTRA, &T::SClntBiTiptrDES_TTRA},
+    {&T::QryNmPesunDtfNomOcupacion, &T::QryNmPesunOCU_PACI, &T::SClntBiTipoc,
+     &T::SClntBiTipocCOD_OCUP, &T::SClntBiTipocOCU_PACI},
+    {&T::QryNmPesunDtfNomTNom, &T::QryNmPesunCOD_TNOM, &T::SClntNmTnomi, &T::SClntNmTnomiCOD_TNOM,
+     &T::SClntNmTnomiNOM_TNOM},
+    {&T::QryNmPesunDtfNomGpro, &T::QryNmPesunCOD_GPRO, &T::SClntNmGprot, &T::SClntNmGprotCOD_GPRO,
+     &T::SClntNmGprotNOM_GPRO},
+    // EPS providers and pension funds share the entity catalog, told apart by their type.
+    {&T::QryNmPesunDtfNomEps, &T::QryNmPesunEPS_CODI, &T::SClntNmEntid, &T::SClntNmEntidCOD_ENTI,
+     &T::SClntNmEntidNOM_ENTI, nullptr, &T::SClntNmEntidTIP_ENTI, u"APV"},
+    {&T::QryNmPesunDtfNomAfp, &T::QryNmPesunREG_PENS, &T::SClntNmEntid, &T::SClntNmEntidCOD_ENTI,
+     &T::SClntNmEntidNOM_ENTI, nullptr, &T::SClntNmEntidTIP_ENTI, u"AFP"},
+};
+
+const Description kDescriptionsAfterAddresses[] = {
+    {&T::QryNmPesunDtfNmbTipoContrato, &T::QryNmPesunTIP_CONT, &T::SClntNmDtcsu,
+     &T::SClntNmDtcsuTIP_CONT, &T::SClntNmDtcsuDES_TICO},
+    {&T::QryNmPesunDtfSituacionTrabajador, &T::QryNmPesunSIT_TRAB, &T::SClntNmDstsu,
+     &T::SClntNmDstsuSIT_TRAB, &T::SClntNmDstsuDES_TRAB},
+    {&T::QryNmPesunDtfNvelEducativo, &T::QryNmPesunNIV_EDUC, &T::SClntNmDnesu,
+     &T::SClntNmDnesuNIV_EDUC, &T::SClntNmDnesuDES_EDUC},
+    {&T::QryNmPesunDtfRelacionLaboral, &T::QryNmPesunREG_LABO, &T::SClntNmDrlsu,
+     &T::SClntNmDrlsuREG_LABO, &T::SClntNmDrlsuDES_LABO},
+    {&T::QryNmPesunDtfConvenioTributacion, &T::QryNmPesunCON_DOTR, &T::SClntNmDcesu,
+     &T::SClntNmDcesuCON_DOTR, &T::SClntNmDcesuDES_DOTR},
+    {&T::QryNmPesunDtfSituacionEspecial, &T::QryNmPesunSIT_ESPT, &T::SClntNmDsesu,
+     &T::SClntNmDsesuSIT_ESPT, &T::SClntNmDsesuDES_ESPT},
+    {&T::QryNmPesunDTfTipoMarcacion, &T::QryNmPesunTIP_MARC, &T::SClntNmDtmsu,
+     &T::SClntNmDtmsuTIP_MARC, &T::SClntNmDtmsuDES_MARC},
+    {&T::QryNmPesunDtfCategoriaOcupacional, &T::QryNmPesunCAT_OCEM, &T::SClntNmDcosu,
+     &T::SClntNmDcosuCAT_OCEM, &T::SClntNmDcosuDES_OCEM},
+    {&T::QryNmPesunDtfPerioricidadRemuneracion, &T::QryNmPesunPER_REMU, &T::SClntNmDprsu,
+     &T::SClntNmDprsuPER_REMU, &T::SClntNmDprsuDES_REMU},
+    {&T::QryNmPesunDtfTipoPago, &T::QryNmPesunTIP_PAGO, &T::SClntNmDtpsu, &T::SClntNmDtpsuTIP_PAGO,
+     &T::SClntNmDtpsuDES_PAGO},
+};
+
+const QString kDepartmentKey = u"COD_PAIS;COD_DPTO;COD_MPIO"_s;
+const QString kDivisionKey = u"COD_PAIS;COD_DPTO;COD_MPIO;COD_LOCA"_s;
+
+QString joined(const kit::SField& first, const kit::SField& second) {
+    return first.AsString() + u' ' + second.AsString();
+}
+
+void describe(T& module, const Description& description) {
+    const kit::SField* source = module.*description.source;
+    if (source->IsNull()) return;
+    QString keyFields = (module.*description.key)->FieldName();
+    QVariantList key{catalogSearchKey(*source)};
+    if (description.typeKey) {
+        keyFields += u';' + (module.*description.typeKey)->FieldName();
+        key.append(description.entityType.toString());
+    }
+    if (!findInCatalog(*(module.*description.catalog), keyFields, key)) return;
+    const kit::SField& result = *(module.*description.result);
+    (module.*description.target)
+        ->SetAsString(description.secondResult ? joined(result, *(module.*description.secondResult))
+                                               : result.AsString());
+}
+
+}  // namespace
+
+void TDtmNmPesun::wireCalculations() {
+    QryNmPesun->OnCalcFields = [this](kit::SClientDataSet& dataSet) {
+        QryNmPesunCalcFields(dataSet);
+    };
+    SClntNmddsuf->OnCalcFields = [this](kit::SClientDataSet& dataSet) {
+        SClntNmddsufCalcFields(dataSet);
+    };
+}
+
+void TDtmNmPesun::describeAddress(const AddressFields& address) {
+    if (address.country->IsNull()) return;
+    const QVariant country = address.country->Value();
+    if (findInCatalog(*SClntGnPaise, SClntGnPaiseCOD_PAIS->FieldName(), {country}))
+        address.countryName->SetAsString(SClntGnPaiseNOM_PAIS->AsString());
+    // Each lower level is looked for when every level above it holds a code, found or not.
+    if (address.department->IsNull()) return;
+    const QVariant department = address.department->Value();
+    if (findInCatalog(*SClntGnDivip, kDepartmentKey, {country, department, 0}))
+        address.departmentName->SetAsString(SClntGnDivipNOM_MPIO->AsString());
+    if (address.municipality->IsNull()) return;
+    const QVariant municipality = address.municipality->Value();
+    if (findInCatalog(*SClntGnDivip, kDivisionKey, {country, department, municipality, 0}))
+        address.municipalityName->SetAsString(SClntGnDivipNOM_MPIO->AsString());
+    if (address.locality->IsNull()) return;
+    if (findInCatalog(*SClntGnDivip, kDivisionKey,
+                      {country, department, municipality, address.locality->Value()}))
+        address.localityName->SetAsString(SClntGnDivipNOM_MPIO->AsString());
+}
+
+void TDtmNmPesun::QryNmPesunCalcFields(kit::SClientDataSet&) {
+    QryNmPesundtfNmbEmpresa->SetAsString(companyName());
+    if (!QryNmPesunCOD_EMPL->IsNull() &&
+        findInCatalog(*SClntBiEmple, SClntBiEmpleCOD_EMPL->FieldName(),
+                      {QryNmPesunCOD_EMPL->Value()})) {
+        QryNmPesunDtfNomEmple->SetAsString(SClntBiEmple->FieldByName(u"nom_empl"_s)->AsString());
+        QryNmPesunDtfApeEmple->SetAsString(SClntBiEmple->FieldByName(u"ape_empl"_s)->AsString());
+    }
+    for (const Description& description : kDescriptionsBeforeAddresses)
+        describe(*this, description);
+    describeAddress(m_workerAddress[0]);
+    describeAddress(m_workerAddress[1]);
+    for (const Description& description : kDescriptionsAfterAddresses) describe(*this, description);
+}
+
+void TDtmNmPesun::SClntNmddsufCalcFields(kit::SClientDataSet&) {
+    if (!SClntNmddsufCOD_FAMI->IsNull() &&
+        findInCatalog(*SClntBiFamil, u"COD_EMPL;COD_FAMI"_s,
+                      {SClntNmddsufCOD_EMPL->Value(), SClntNmddsufCOD_FAMI->Value()}))
+        SClntNmddsufDtfNmbFamiliar->SetAsString(
+            joined(*SClntBiFamilNOM_FAMI, *SClntBiFamilAPE_FAMI));
+    describeAddress(m_dependantAddress[0]);
+    describeAddress(m_dependantAddress[1]);
+}
+
+QString TDtmNmPesun::companyName() const {
+    if (m_view) return m_view->companyName();
+    // Headless, the company row the report reads names the company, once it has been queried.
+    const kit::SField* name = QryGnEmpre->Active() ? QryGnEmpre->FindField(u"NOM_EMPR"_s) : nullptr;
+    return name && !QryGnEmpre->IsEmpty() ? name->AsString() : QString();
+}

@@ -1,0 +1,73 @@
+#include <QDateTime>
+
+#include "DNmPesun.h"
+
+using namespace Qt::StringLiterals;
+
+void TDtmNmPesun::wireDependants() {
+    SClntNmddsuf->BeforeOpen = [this](kit::SClientDataSet& dataSet) {
+        SClntNmddsufBeforeOpen(dataSet);
+    };
+    SClntNmddsuf->OnNewRecord = [this](kit::SClientDataSet& dataSet) {
+        SClntNmddsufNewRecord(dataSet);
+    };
+    SClntNmddsuf->AfterEdit = [this](kit::SClientDataSet& dataSet) {
+        SClntNmddsufAfterEdit(dataSet);
+    };
+    SClntNmddsufPAI_DSU1->OnValidate = [this](kit::SField& field) {
+        SClntNmddsufPAI_DSU1Validate(field);
+    };
+    SClntNmddsufPAI_DSU2->OnValidate = [this](kit::SField& field) {
+        SClntNmddsufPAI_DSU2Validate(field);
+    };
+    SClntNmddsufDTO_DSU1->OnValidate = [this](kit::SField& field) {
+        SClntNmddsufDTO_DSU1Validate(field);
+    };
+    SClntNmddsufDTO_DSU2->OnValidate = [this](kit::SField& field) {
+        SClntNmddsufDTO_DSU2Validate(field);
+    };
+}
+
+void TDtmNmPesun::SClntNmddsufBeforeOpen(kit::SClientDataSet&) {
+    // Whoever opens the dependants gets those of the current worker record.
+    QStringList& sql = SClntNmddsuf->SQL();
+    sql.clear();
+    sql << u"SELECT * FROM NM_DDSUF         "_s << u" WHERE COD_EMPR = :COD_EMPR    "_s
+        << u"   AND COD_EMPL = :COD_EMPL    "_s << u"   AND NRO_CONT = :NRO_CONT    "_s;
+    kit::SParams& params = SClntNmddsuf->Params();
+    params.ParamByName(u"COD_EMPR"_s)->SetAsSmallInt(QryNmPesunCOD_EMPR->AsInteger());
+    params.ParamByName(u"COD_EMPL"_s)->SetAsFloat(QryNmPesunCOD_EMPL->AsFloat());
+    params.ParamByName(u"NRO_CONT"_s)->SetAsString(QryNmPesunNRO_CONT->AsString());
+}
+
+void TDtmNmPesun::SClntNmddsufNewRecord(kit::SClientDataSet&) {
+    SClntNmddsufACT_USUA->SetAsString(Usuario());
+    SClntNmddsufACT_HORA->SetAsDateTime(QDateTime::currentDateTime());
+    SClntNmddsufACT_ESTA->SetAsString(u"A"_s);
+    SClntNmddsufCOD_EMPR->SetValue(QryNmPesunCOD_EMPR->Value());
+    SClntNmddsufCOD_EMPL->SetValue(QryNmPesunCOD_EMPL->Value());
+    SClntNmddsufNRO_CONT->SetValue(QryNmPesunNRO_CONT->Value());
+    SClntNmddsufDIR_RSUN->SetAsString(u"1"_s);
+}
+
+void TDtmNmPesun::SClntNmddsufAfterEdit(kit::SClientDataSet&) {
+    SClntNmddsufACT_USUA->SetAsString(Usuario());
+    SClntNmddsufACT_HORA->SetAsDateTime(QDateTime::currentDateTime());
+    SClntNmddsufACT_ESTA->SetAsString(u"M"_s);
+}
+
+void TDtmNmPesun::SClntNmddsufPAI_DSU1Validate(kit::SField& sender) {
+    checkCountry(sender, m_dependantAddress[0]);
+}
+
+void TDtmNmPesun::SClntNmddsufPAI_DSU2Validate(kit::SField& sender) {
+    checkCountry(sender, m_dependantAddress[1]);
+}
+
+void TDtmNmPesun::SClntNmddsufDTO_DSU1Validate(kit::SField& sender) {
+    checkDepartment(sender, m_dependantAddress[0]);
+}
+
+void TDtmNmPesun::SClntNmddsufDTO_DSU2Validate(kit::SField& sender) {
+    checkDepartment(sender, m_dependantAddress[1]);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+// What the data module needs of the main form; the form implements it and hands itself to
+// TDtmNmPesun::SetFormView. Without a form the data module falls back on the lists the form is
+// designed with, so its rules also run headless.
+class IFrmNmPesunView {
+public:
+    virtual ~IFrmNmPesunView() = default;
+
+    // The additional-EPS amount edits (DBEdtValTeps, DBEdtPorEpsa): writable or read-only,
+    // painted in the given colour.
+    virtual void setEpsAmountsEditable(bool editable, const QColor& color) = 0;
+    // The items the form's choice control for a field holds right now (SCT_SALU, SCT_PENS,
+    // EPS_SITU); the EPS situation list changes with the EPS affiliation.
+    virtual QStringList comboItems(const QString& fieldName) const = 0;
+    // The name of the company chosen in the form's company selector.
+    virtual QString companyName() const = 0;
+};
