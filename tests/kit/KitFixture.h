@@ -49,9 +49,14 @@ protected:
 };
 
 // Instantiates a kit suite on both engines: Sqlite/Suite.Test and Postgres/Suite.Test.
-#define KIT_ON_BOTH_ENGINES(Suite)                                                        \
-    INSTANTIATE_TEST_SUITE_P(Sqlite, Suite, ::testing::Values(appserver::Engine::Sqlite)); \
-    INSTANTIATE_TEST_SUITE_P(Postgres, Suite, ::testing::Values(appserver::Engine::Postgres))
+inline std::string engineName(const ::testing::TestParamInfo<appserver::Engine>& info) {
+    return info.param == appserver::Engine::Sqlite ? "sqlite" : "postgres";
+}
+#define KIT_ON_BOTH_ENGINES(Suite)                                                         \
+    INSTANTIATE_TEST_SUITE_P(Sqlite, Suite, ::testing::Values(appserver::Engine::Sqlite),  \
+                             engineName);                                                  \
+    INSTANTIATE_TEST_SUITE_P(Postgres, Suite, ::testing::Values(appserver::Engine::Postgres), \
+                             engineName)
 
 // The message of the kit or server error a call raises, or "" when it raises none.
 template <typename Call>
