@@ -1,0 +1,26 @@
+#pragma once
+
+#include <stdexcept>
+
+#include <QString>
+
+namespace framework {
+
+// Failure of the framework; what() is the UTF-8 of the Spanish message.
+class FrameworkError : public std::runtime_error {
+public:
+    explicit FrameworkError(const QString& message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString& message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// A menu asked for an entry it does not hold.
+class EMenuError : public FrameworkError {
+public:
+    using FrameworkError::FrameworkError;
+};
+
+}  // namespace framework

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QVariantList>
+
+#include "kit/SClientDataSet.h"
+#include "diz_framework_export.h"
+
+namespace framework {
+
+// The framework's shared data module.
+class DIZ_FRAMEWORK_EXPORT TDtmGnLibre {
+public:
+    // Re-opens the dataset with its parameters set, in order, to the values given. Throws
+    // FrameworkError when the values do not match the parameters in number.
+    void ReConsultar(kit::SClientDataSet& dataSet, const QVariantList& values) const;
+};
+
+DIZ_FRAMEWORK_EXPORT extern TDtmGnLibre DtmGnLibre;
+
+}  // namespace framework

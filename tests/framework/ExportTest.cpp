@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include "CsvExportSink.h"
+#include "DatabaseFixture.h"
+#include "FrameworkError.h"
+#include "MasterDetailExport.h"
+#include "WorkbookReader.h"
+#include "XlsxExportSink.h"
+
+using namespace Qt::StringLiterals;
+using framework::CsvExportSink;
+using framework::MasterDetailExport;
+using framework::XlsxExportSink;
+
+namespace {
+
+const QDateTime inscription(QDate(2018, 12, 1), QTime(0, 0));
+const QDateTime stamp(QDate(2024, 1, 27), QTime(17, 12));
+
+void writeSample(framework::ExportSink& sink) {
+    sink.beginTable(u"Trabajadores"_s, {u"Contrato"_s, u"Identificación"_s, u"Nombre"_s, u"Inscripción"_s});
+    sink.addRow({u"2018-145"_s, 33666016.0, u"PEÑA; \"EL CHINO\"\nQUISPE"_s, inscription});
+    sink.addRow({u"2019-7"_s, 12.5, QVariant(), stamp});
+    sink.endTable();
+    sink.beginTable(u"Direcciones DERECHOHABIENTES"_s, {u"Familiar"_s, u"Dirección"_s});
+    sink.addRow({7, u"AV. <SOL> & LUNA 'B'\x01"_s});
+    sink.endTable();
+    sink.commit();
+}
+
+QString readText(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << path.toStdString() << " lacks the UTF-8 byte-order mark";
+    return QString::fromUtf8(bytes.mid(3));
+}
+
+TEST(CsvExportSinkTest, QuotesWhatWouldBreakTheCellAndKeepsFormulasAsText) {
+    const struct {
+        const char16_t* text;
+        const char16_t* cell;
+    } cases[] = {
+        {u"ABC", u"ABC"},
+        {u"", u""},
+        {u"A;B", u"\"A;B\""},
+        {u"DIJO \"SI\"", u"\"DIJO \"\"SI\"\"\""},
+        {u"LINEA\nOTRA", u"\"LINEA\nOTRA\""},
+        {u"RETORNO\r", u"\"RETORNO\r\""},
+        {u" BORDE ", u"\" BORDE \""},
+        {u"A,B", u"A,B"},
+        {u"=HYPERLINK(\"x\")", u"\"'=HYPERLINK(\"\"x\"\")\""},
+        {u"@SUM(A1)", u"'@SUM(A1)"},
+        {u"+51 999", u"'+51 999"},
+        {u"-5", u"-5"},
+        {u"-12.5", u"-12.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
+        EXPECT_EQ(CsvExportSink::quoted(QString::fromUtf16(c.text), u';'), QString::fromUtf16(c.cell));
+    }
+    EXPECT_EQ(CsvExportSink::quoted(u"A,B"_s, u','), u"\"A,B\""_s);
+}
+
+TEST(CsvExportSinkTest, WritesOneFilePerTableWithBomHeaderAndRecords) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"trabajadores.csv"_s);
+    CsvExportSink sink(path);
+    writeSample(sink);
+
+    ASSERT_EQ(sink.paths().size(), 2);
+    EXPECT_EQ(sink.paths().at(0), path);
+    EXPECT_EQ(sink.paths().at(1), dir.filePath(u"trabajadores - Direcciones DERECHOHABIENTES.csv"_s));
+    EXPECT_EQ(readText(path),
+              u"Contrato;Identificación;Nombre;Inscripción\r\n"
+              u"2018-145;33666016;\"PEÑA; \"\"EL CHINO\"\"\nQUISPE\";01/12/2018\r\n"
+              u"2019-7;12.5;;27/01/2024 17:12:00\r\n"_s);
+    EXPECT_EQ(readText(sink.paths().at(1)), u"Familiar;Dirección\r\n7;AV. <SOL> & LUNA 'B'\x01\r\n"_s);
+}
+
+TEST(CsvExportSinkTest, NothingIsLeftWithoutCommit) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"a.csv"_s);
+    {
+        CsvExportSink sink(path);
+        sink.beginTable(u"A"_s, {u"X"_s});
+        sink.addRow({1});
+        sink.endTable();
+    }
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST(XlsxExportSinkTest, WritesAWorkbookThatAnotherReaderOpens) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"trabajadores.xlsx"_s);
+    {
+        XlsxExportSink sink(path);
+        writeSample(sink);
+    }
+    const QJsonArray sheets = readWorkbook(path);
+    ASSERT_EQ(sheets.size(), 2);
+    EXPECT_EQ(sheets.at(0)[u"name"_s].toString(), u"Trabajadores"_s);
+    EXPECT_EQ(sheets.at(1)[u"name"_s].toString(), u"Direcciones DERECHOHABIENTES"_s);
+
+    const QJsonArray rows = sheets.at(0)[u"rows"_s].toArray();
+    ASSERT_EQ(rows.size(), 3);
+    const QJsonArray header = rows.at(0).toArray();
+    ASSERT_EQ(header.size(), 4);
+    EXPECT_EQ(header.at(1)[u"text"_s].toString(), u"Identificación"_s);
+    EXPECT_EQ(header.at(1)[u"style"_s].toInt(), 1) << "header cells are bold";
+
+    const QJsonArray first = rows.at(1).toArray();
+    ASSERT_EQ(first.size(), 4);
+    EXPECT_EQ(first.at(0)[u"text"_s].toString(), u"2018-145"_s);
+    EXPECT_EQ(first.at(1)[u"number"_s].toDouble(), 33666016.0);
+    EXPECT_EQ(first.at(2)[u"text"_s].toString(), u"PEÑA; \"EL CHINO\"\nQUISPE"_s);
+    EXPECT_EQ(first.at(3)[u"ref"_s].toString(), u"D2"_s);
+    EXPECT_EQ(first.at(3)[u"number"_s].toDouble(), 43435.0) << "1 Dec 2018 as a spreadsheet date";
+    EXPECT_EQ(first.at(3)[u"style"_s].toInt(), 2);
+
+    const QJsonArray second = rows.at(2).toArray();
+    ASSERT_EQ(second.size(), 3) << "a null value leaves its cell empty";
+    EXPECT_EQ(second.at(2)[u"ref"_s].toString(), u"D3"_s);
+    EXPECT_NEAR(second.at(2)[u"number"_s].toDouble(), 45318.0 + (17 * 60 + 12) / 1440.0, 1e-9);
+    EXPECT_EQ(second.at(2)[u"style"_s].toInt(), 3);
+
+    const QJsonArray detail = sheets.at(1)[u"rows"_s].toArray();
+    ASSERT_EQ(detail.size(), 2);
+    EXPECT_EQ(detail.at(1).toArray().at(1)[u"text"_s].toString(), u"AV. <SOL> & LUNA 'B'"_s)
+        << "markup escaped, characters XML cannot carry left out";
+    EXPECT_FALSE(QFile::exists(path + u".part"_s));
+}
+
+TEST(XlsxExportSinkTest, ColumnAndSheetNames) {
+    EXPECT_EQ(XlsxExportSink::columnName(0), u"A"_s);
+    EXPECT_EQ(XlsxExportSink::columnName(25), u"Z"_s);
+    EXPECT_EQ(XlsxExportSink::columnName(26), u"AA"_s);
+    EXPECT_EQ(XlsxExportSink::columnName(701), u"ZZ"_s);
+    EXPECT_EQ(XlsxExportSink::columnName(702), u"AAA"_s);
+    EXPECT_EQ(XlsxExportSink::sheetName(u"Altas/Bajas [2024]"_s, {}), u"Altas_Bajas _2024_"_s);
+    EXPECT_EQ(XlsxExportSink::sheetName(u"Datos"_s, {u"datos"_s}), u"Datos (2)"_s);
+    EXPECT_EQ(XlsxExportSink::sheetName(QString(40, u'x'), {}).size(), 31);
+    EXPECT_EQ(XlsxExportSink::sheetName(QString(40, u'x'), {QString(31, u'x')}), QString(27, u'x') + u" (2)"_s);
+}
+
+class MasterDetailExportTest : public DatabaseFixture {
+protected:
+    void SetUp() override {
+        DatabaseFixture::SetUp();
+        master = dataSet(u"DtsPNmPesun"_s, u"QryNmPesun"_s);
+        master->SetCommandText(u"select * from NM_PESUN WHERE COD_EMPR = :P_COD_EMPR ORDER BY COD_EMPL, NRO_CONT"_s);
+        master->Params().CreateParam(u"P_COD_EMPR"_s, kit::FieldType::SmallInt).SetValue(1);
+        master->Open();
+        detail = dataSet(u"SPrvdNmdduf"_s, u"SClntNmddsuf"_s);
+        for (const char16_t* name : {u"COD_EMPR", u"COD_EMPL", u"NRO_CONT"})
+            detail->Params().CreateParam(QString::fromUtf16(name), kit::FieldType::Text);
+        exporter.addDetail(detail.get(), u"Direcciones DERECHOHABIENTES"_s, [this](kit::SClientDataSet& data) {
+            ++callbacks;
+            data.Close();
+            for (const char16_t* name : {u"COD_EMPR", u"COD_EMPL", u"NRO_CONT"})
+                data.Params().ParamByName(QString::fromUtf16(name))->SetValue(
+                    master->FieldByName(QString::fromUtf16(name))->Value());
+            data.Open();
+        });
+    }
+
+    std::unique_ptr<kit::SClientDataSet> master;
+    std::unique_ptr<kit::SClientDataSet> detail;
+    MasterDetailExport exporter;
+    int callbacks = 0;
+    const QVector<MasterDetailExport::Column> columns{
+        {u"NRO_CONT"_s, u"Contrato"_s}, {u"COD_EMPL"_s, u"Identificación"_s}, {u"FEC_INRE"_s, u"Inscripción"_s}};
+};
+
+TEST_F(MasterDetailExportTest, ExportsTheMasterRowsAndTheDetailOfEachRecord) {
+    master->SetRecNo(3);
+    const QString contract = master->FieldByName(u"NRO_CONT"_s)->AsString();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"pesun.xlsx"_s);
+    XlsxExportSink sink(path);
+    qint64 lastDone = 0, lastTotal = 0;
+    ASSERT_TRUE(exporter.run(*master, u"Datos Básicos Sunat"_s, columns, sink, [&](qint64 done, qint64 total) {
+        lastDone = done;
+        lastTotal = total;
+        return true;
+    }));
+
+    const int workers = master->RecordCount();
+    EXPECT_EQ(callbacks, workers);
+    EXPECT_EQ(lastTotal, 2 * workers);
+    EXPECT_EQ(lastDone, lastTotal);
+    EXPECT_EQ(master->RecNo(), 3) << "the cursor goes back where it was";
+    EXPECT_EQ(master->FieldByName(u"NRO_CONT"_s)->AsString(), contract);
+
+    const QJsonArray sheets = readWorkbook(path);
+    ASSERT_EQ(sheets.size(), 2);
+    const QJsonArray masterRows = sheets.at(0)[u"rows"_s].toArray();
+    ASSERT_EQ(masterRows.size(), workers + 1);
+    EXPECT_EQ(masterRows.at(3).toArray().at(0)[u"text"_s].toString(), contract);
+    const int dependants =
+        database->value(u"SELECT COUNT(*) FROM NM_DDSUF D WHERE D.COD_EMPR = 1 AND EXISTS (SELECT 1 FROM NM_PESUN P "
+                        u"WHERE P.COD_EMPR = D.COD_EMPR AND P.COD_EMPL = D.COD_EMPL AND P.NRO_CONT = D.NRO_CONT)"_s)
+            .toInt();
+    ASSERT_GT(dependants, 0) << "the demo data has dependants of company 1";
+    const QJsonArray detailRows = sheets.at(1)[u"rows"_s].toArray();
+    EXPECT_EQ(detailRows.size(), dependants + 1);
+    for (qsizetype i = 1; i < detailRows.size(); ++i) {
+        const QJsonArray cells = detailRows.at(i).toArray();
+        EXPECT_EQ(cells.at(0)[u"number"_s].toDouble(), 1.0) << "every dependant is of company 1";
+    }
+}
+
+TEST_F(MasterDetailExportTest, AStoppedExportWritesNothing) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"pesun.csv"_s);
+    {
+        CsvExportSink sink(path);
+        EXPECT_FALSE(exporter.run(*master, u"Datos"_s, columns, sink,
+                                  [](qint64 done, qint64 total) { return done < total - 1; }));
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(MasterDetailExportTest, ARecordBeingEditedIsNotPostedByTheExport) {
+    master->Edit();
+    QTemporaryDir dir;
+    CsvExportSink sink(dir.filePath(u"pesun.csv"_s));
+    EXPECT_THROW(exporter.run(*master, u"Datos"_s, columns, sink, {}), framework::FrameworkError);
+    EXPECT_EQ(master->State(), kit::TDataSetState::dsEdit);
+}
+
+}  // namespace
