@@ -1,6 +1,7 @@
 #include "appserver/SqlSession.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -212,11 +213,26 @@ ResultSet SqlSession::openProvider(const QString& providerName, const Params& pa
         for (int i = 0; i < result.fields.size(); ++i)
             if (result.fields.at(i).name == u"COD_EMPR"_s) companyColumn = i;
     }
+    // Each local date-time built costs a time-zone lookup; equal stored texts share one value.
+    constexpr qsizetype dateTimeCacheLimit = 65536;
+    QHash<QString, QVariant> dateTimes;
     while (!withheld && query.next()) {
         Row row(columns.size());
-        for (int i = 0; i < columns.size(); ++i)
-            row[i] =
-                ValueCodec::fromDatabase(query.value(columns.at(i).source), columns.at(i).type);
+        for (int i = 0; i < columns.size(); ++i) {
+            const QVariant value = query.value(columns.at(i).source);
+            if (columns.at(i).type != FieldType::DateTime || value.typeId() != QMetaType::QString) {
+                row[i] = ValueCodec::fromDatabase(value, columns.at(i).type);
+                continue;
+            }
+            const QString text = value.toString();
+            auto cached = dateTimes.constFind(text);
+            if (cached == dateTimes.cend()) {
+                if (dateTimes.size() >= dateTimeCacheLimit) dateTimes.clear();
+                cached =
+                    dateTimes.insert(text, ValueCodec::fromDatabase(value, FieldType::DateTime));
+            }
+            row[i] = cached.value();
+        }
         if (companyColumn >= 0 && !m_companies.contains(row.at(companyColumn).toInt())) continue;
         result.rows.append(std::move(row));
     }

@@ -22,7 +22,9 @@ int digits(QStringView text, qsizetype pos, int count) {
 }
 
 // The wall-clock reading of a date-time whatever its time spec, as local time.
-QDateTime wallClock(const QDateTime& value) { return QDateTime(value.date(), value.time()); }
+QDateTime wallClock(const QDateTime& value) {
+    return value.timeSpec() == Qt::LocalTime ? value : QDateTime(value.date(), value.time());
+}
 
 QDateTime toDateTime(const QVariant& value) {
     switch (value.typeId()) {
