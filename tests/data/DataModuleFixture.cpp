@@ -1,0 +1,88 @@
+#include "DataModuleFixture.h"
+
+#include "framework/HostApplication.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kStamp = u"2024-01-15 10:00:00.000"_s;
+
+}  // namespace
+
+void DataModuleTest::SetUp() {
+    if (GetParam() == appserver::Engine::Postgres && !TestDatabase::postgresAvailable())
+        GTEST_SKIP() << "PostgreSQL test server not configured (DIZ_PG_*)";
+    database = std::make_unique<TestDatabase>(TestDatabase::create(GetParam()));
+
+    const QString employee =
+        u"INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL, COD_INTE, NOM_EMPL, APE_EMPL) "
+        u"VALUES (?, ?, ?, ?, ?)"_s;
+    exec(employee, {1, kEmployee, u"T-0001"_s, u"ANA LUCÍA"_s, u"PRUEBA QUISPE"_s});
+    exec(employee, {2, kOtherCompanyEmployee, u"T-0002"_s, u"OTRA"_s, u"EMPRESA"_s});
+    const QString contract =
+        u"INSERT INTO NM_CONTR (COD_EMPR, COD_EMPL, NRO_CONT, IND_ACTI) VALUES (?, ?, ?, ?)"_s;
+    exec(contract, {1, kEmployee, u"C-ACT"_s, u"A"_s});
+    exec(contract, {1, kEmployee, u"C-INA"_s, u"I"_s});
+    exec(contract, {1, kEmployee, u"C-NUL"_s, QVariant()});
+    exec(contract, {1, kEmployee, u"C-OTR"_s, u"R"_s});
+    exec(contract, {1, kEmployee, u"AB-12"_s, u"A"_s});
+    exec(contract, {2, kOtherCompanyEmployee, u"C-ACT"_s, u"A"_s});
+    exec(contract, {1, kEmployeeWithoutRecord, u"C-ACT"_s, u"A"_s});
+
+    const QString worker =
+        u"INSERT INTO NM_PESUN (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, COD_EMPL, NRO_CONT, "
+        u"EPS_SITU, EPS_AFIL, CAS_CONT, ADJ_GUID) VALUES ('OTRO', ?, 'A', 1, ?, ?, ?, ?, ?, ?)"_s;
+    exec(worker, {kStamp, kEmployee, u"W-1"_s, u"10"_s, u"S"_s, 4321,
+                  u"0F8E2A6C-3B1D-4C5E-9A7F-112233445566"_s});
+    exec(worker, {kStamp, kEmployee, u"W-2"_s, u"10"_s, u"N"_s, QVariant(), QVariant()});
+    exec(worker, {kStamp, kEmployee, u"W-3"_s, u"12"_s, u"S"_s, QVariant(), QVariant()});
+    exec(worker, {kStamp, kEmployee, u"W-4"_s, QVariant(), QVariant(), QVariant(), QVariant()});
+
+    const QString family =
+        u"INSERT INTO BI_FAMIL (COD_EMPR, COD_EMPL, COD_FAMI, NOM_FAMI, APE_FAMI) "
+        u"VALUES (1, ?, ?, ?, ?)"_s;
+    exec(family, {kEmployee, 70000001.0, u"ROSA"_s, u"PRUEBA LÓPEZ"_s});
+    exec(family, {kEmployee, 70000002.0, u"JUAN"_s, u"PRUEBA LÓPEZ"_s});
+    const QString dependant =
+        u"INSERT INTO NM_DDSUF (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, COD_EMPL, NRO_CONT, "
+        u"COD_FAMI, DIR_RSUN) VALUES ('OTRO', ?, 'A', 1, ?, ?, ?, '1')"_s;
+    exec(dependant, {kStamp, kEmployee, u"W-1"_s, 70000001.0});
+    exec(dependant, {kStamp, kEmployee, u"W-1"_s, 70000002.0});
+    exec(dependant, {kStamp, kEmployee, u"W-2"_s, 70000001.0});
+    arrange();
+
+    connection.Attach(database->openSession());
+    framework::HostApplication::instance().SetTag(kCompany);
+    dm = std::make_unique<TDtmNmPesun>();
+    dm->SetRemoteServer(&connection);
+    dm->OpenDataQuerys(kCompany);
+    dm->SetUsuario(database->user());
+    dm->SetEmpresa(kCompany);
+    // What the main form attaches when it is created.
+    dm->QryNmPesun->AfterPost = [this](kit::SClientDataSet& dataSet) {
+        dm->QryNmPesunAfterPost(dataSet);
+    };
+    dm->QryNmPesun->AfterScroll = [this](kit::SClientDataSet& dataSet) {
+        dm->QryNmPesunAfterScroll(dataSet);
+    };
+}
+
+void DataModuleTest::TearDown() {
+    dm.reset();
+    framework::HostApplication::instance().SetTag(0);
+}
+
+void DataModuleTest::openWorkers() {
+    kit::SClientDataSet& workers = *dm->QryNmPesun;
+    workers.SetCommandText(
+        u"select * from NM_PESUN where COD_EMPR = :COD_EMPR order by COD_EMPL, NRO_CONT"_s);
+    if (!workers.Params().FindParam(u"COD_EMPR"_s))
+        workers.Params().CreateParam(u"COD_EMPR"_s, kit::FieldType::SmallInt);
+    workers.Params().ParamByName(u"COD_EMPR"_s)->SetAsSmallInt(kCompany);
+    workers.Open();
+}
+
+bool DataModuleTest::goToWorker(double employee, const QString& contract) {
+    return dm->QryNmPesun->Locate(u"COD_EMPL;NRO_CONT"_s, {employee, contract});
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+#include "DNmPesun.h"
+#include "IFrmNmPesunView.h"
+#include "TestDatabase.h"
+#include "kit/SDCOMConnection.h"
+
+// Stands in for the main form where the data module talks to it, and remembers what it was told.
+class RecordingView : public IFrmNmPesunView {
+public:
+    struct EpsAmounts {
+        bool editable;
+        QColor color;
+    };
+
+    void setEpsAmountsEditable(bool editable, const QColor& color) override {
+        epsAmounts.append({editable, color});
+    }
+    QStringList comboItems(const QString& fieldName) const override {
+        return combos.value(fieldName);
+    }
+    QString companyName() const override { return company; }
+
+    QList<EpsAmounts> epsAmounts;
+    QHash<QString, QStringList> combos;
+    QString company;
+};
+
+// The data module on a fresh demo database for company 1, its catalogs open and the user set,
+// with the handlers the main form attaches. The test's own employees, contracts and worker
+// records (codes 9000000x) are added before the catalogs open; arrange() may add more.
+class DataModuleTest : public ::testing::TestWithParam<appserver::Engine> {
+protected:
+    static constexpr int kCompany = 1;
+    static constexpr double kEmployee = 90000001;               // company 1, with contracts
+    static constexpr double kOtherCompanyEmployee = 90000002;   // company 2 only
+    static constexpr double kEmployeeWithoutRecord = 90000004;  // a contract, no employee row
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Rows a suite needs beyond the common ones, inserted before the catalogs open.
+    virtual void arrange() {}
+
+    // QryNmPesun on the company's worker records, as the framework opens it.
+    void openWorkers();
+    // Moves to the worker record of an employee and contract; false when there is none.
+    bool goToWorker(double employee, const QString& contract);
+
+    void exec(const QString& sql, const QVariantList& values = {}) { database->exec(sql, values); }
+    QVariant value(const QString& sql, const QVariantList& values = {}) {
+        return database->value(sql, values);
+    }
+
+    std::unique_ptr<TestDatabase> database;
+    kit::SDCOMConnection connection;
+    std::unique_ptr<TDtmNmPesun> dm;
+};
+
+// Instantiates a suite on SQLite only, or on both engines.
+#define DATA_ON_SQLITE(Suite) \
+    INSTANTIATE_TEST_SUITE_P(Sqlite, Suite, ::testing::Values(appserver::Engine::Sqlite))
+#define DATA_ON_BOTH_ENGINES(Suite)                                                        \
+    INSTANTIATE_TEST_SUITE_P(Sqlite, Suite, ::testing::Values(appserver::Engine::Sqlite)); \
+    INSTANTIATE_TEST_SUITE_P(Postgres, Suite, ::testing::Values(appserver::Engine::Postgres))
+
+// The message of the error a call raises, or "" when it raises none.
+template <typename Call>
+QString errorOf(Call&& call) {
+    try {
+        call();
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+    }
+    return {};
+}
