@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <string>
 
 #include "TestDatabase.h"
 #include "appserver/DatabaseUrl.h"
@@ -42,6 +43,12 @@ protected:
     std::unique_ptr<appserver::ScopedConnection> connection;
 };
 
-#define DIZ_TOOLS_ON_BOTH_ENGINES(Suite)                                                   \
-    INSTANTIATE_TEST_SUITE_P(Sqlite, Suite, ::testing::Values(appserver::Engine::Sqlite)); \
-    INSTANTIATE_TEST_SUITE_P(Postgres, Suite, ::testing::Values(appserver::Engine::Postgres))
+inline std::string engineName(const ::testing::TestParamInfo<appserver::Engine>& info) {
+    return info.param == appserver::Engine::Sqlite ? "Sqlite" : "Postgres";
+}
+
+#define DIZ_TOOLS_ON_BOTH_ENGINES(Suite)                                                      \
+    INSTANTIATE_TEST_SUITE_P(Sqlite, Suite, ::testing::Values(appserver::Engine::Sqlite),     \
+                             engineName);                                                     \
+    INSTANTIATE_TEST_SUITE_P(Postgres, Suite, ::testing::Values(appserver::Engine::Postgres), \
+                             engineName)

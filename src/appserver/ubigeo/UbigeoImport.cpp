@@ -37,6 +37,12 @@ struct LevelFile {
     QString nameColumn;
 };
 
+// The divisions one file gave, with the file's name for the messages.
+struct LevelRows {
+    QString file;
+    QVector<Division> divisions;
+};
+
 const LevelFile kLevels[] = {
     {Level::Department, u"ubigeo_departamento.csv"_s, u"departamento"_s},
     {Level::Province, u"ubigeo_provincia.csv"_s, u"provincia"_s},
@@ -56,8 +62,8 @@ public:
           m_notes(notes) {}
 
     // No value when the file cannot be read or lacks its columns.
-    std::optional<QVector<Division>> read(const QString& path, const LevelFile& level) {
-        m_file = level.fileName;
+    std::optional<LevelRows> read(const QString& path, const LevelFile& level) {
+        m_file = QFileInfo(path).fileName();
         QVector<Division> divisions;
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
@@ -122,16 +128,15 @@ public:
         } catch (const ServerError& e) {
             problem(csv.recordLine(), e.message());
         }
-        return divisions;
+        return LevelRows{m_file, divisions};
     }
 
     // Every province needs its department and every district its province.
-    void checkParents(const QVector<Division>& children, Level level,
-                      const QVector<Division>& parents) {
+    void checkParents(const LevelRows& children, Level level, const LevelRows& parents) {
         QSet<int> known;
-        for (const Division& p : parents) known.insert(packedCode(p));
-        m_file = kLevels[int(level)].fileName;
-        for (const Division& c : children) {
+        for (const Division& p : parents.divisions) known.insert(packedCode(p));
+        m_file = children.file;
+        for (const Division& c : children.divisions) {
             Division parent = c;
             if (level == Level::Province) parent.province = 0;
             parent.district = 0;
@@ -140,8 +145,7 @@ public:
                     c.line,
                     u"%1 pertenece a %2 %3, que no figura en %4"_s.arg(
                         c.name, level == Level::Province ? u"el departamento"_s : u"la provincia"_s,
-                        QString::number(packedCode(parent)).rightJustified(6, u'0'),
-                        kLevels[int(level) - 1].fileName));
+                        QString::number(packedCode(parent)).rightJustified(6, u'0'), parents.file));
             }
         }
     }
@@ -208,8 +212,8 @@ UbigeoImportSummary UbigeoImport::importFrom(const QString& districtCsv) {
     query.prepare(
         u"INSERT INTO GN_DIVIP (COD_PAIS, COD_DPTO, COD_MPIO, COD_LOCA, NOM_MPIO)"
         " VALUES (?, ?, ?, ?, ?)"_s);
-    for (const QVector<Division>* level : {&*departments, &*provinces, &*districts}) {
-        for (const Division& d : *level) {
+    for (const LevelRows* level : {&*departments, &*provinces, &*districts}) {
+        for (const Division& d : level->divisions) {
             query.addBindValue(m_country);
             query.addBindValue(d.department);
             query.addBindValue(d.province);
@@ -220,9 +224,9 @@ UbigeoImportSummary UbigeoImport::importFrom(const QString& districtCsv) {
         }
     }
     transaction.commit();
-    summary.departments = int(departments->size());
-    summary.provinces = int(provinces->size());
-    summary.districts = int(districts->size());
+    summary.departments = int(departments->divisions.size());
+    summary.provinces = int(provinces->divisions.size());
+    summary.districts = int(districts->divisions.size());
     return summary;
 }
 
