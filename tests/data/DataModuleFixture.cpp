@@ -1,5 +1,7 @@
 #include "DataModuleFixture.h"
 
+#include <QDateTime>
+
 #include "framework/HostApplication.h"
 
 using namespace Qt::StringLiterals;
@@ -85,4 +87,19 @@ void DataModuleTest::openWorkers() {
 
 bool DataModuleTest::goToWorker(double employee, const QString& contract) {
     return dm->QryNmPesun->Locate(u"COD_EMPL;NRO_CONT"_s, {employee, contract});
+}
+
+void DataModuleTest::addHistoryRow(int parameter, const QString& previousValue) {
+    kit::SClientDataSet& history = *dm->SClntNmHpesu;
+    history.Append();
+    dm->SClntNmHpesuACT_USUA->SetAsString(dm->Usuario());
+    dm->SClntNmHpesuACT_HORA->SetAsDateTime(QDateTime::currentDateTime());
+    dm->SClntNmHpesuACT_ESTA->SetAsString(u"A"_s);
+    dm->SClntNmHpesuCOD_EMPR->SetAsInteger(dm->Empresa());
+    dm->SClntNmHpesuCOD_EMPL->SetValue(dm->QryNmPesunCOD_EMPL->Value());
+    dm->SClntNmHpesuNRO_CONT->SetValue(dm->QryNmPesunNRO_CONT->Value());
+    dm->SClntNmHpesuIDE_CAMP->SetAsInteger(parameter);
+    dm->SClntNmHpesuFEC_NOVE->SetAsDateTime(QDateTime(QDate(2024, 6, 1), QTime(0, 0)));
+    dm->SClntNmHpesuVAL_PARA->SetAsString(previousValue);
+    history.Post();
 }

@@ -57,6 +57,9 @@ protected:
     // Moves to the worker record of an employee and contract; false when there is none.
     bool goToWorker(double employee, const QString& contract);
 
+    // A pending history row for the current worker record, as the history dialog posts it.
+    void addHistoryRow(int parameter, const QString& previousValue);
+
     void exec(const QString& sql, const QVariantList& values = {}) { database->exec(sql, values); }
     QVariant value(const QString& sql, const QVariantList& values = {}) {
         return database->value(sql, values);
