@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QLabel>
 
+#include "kit/SClientDataSet.h"
+
 namespace kit {
 
 class SDCOMConnection;
@@ -27,6 +29,7 @@ class DivPolDialog : public QDialog {
     Q_OBJECT
 public:
     DivPolDialog(SDCOMConnection& connection, const DivPolChoice& start, QWidget* parent = nullptr);
+    ~DivPolDialog() override;
 
     DivPolChoice Choice() const;
 
@@ -51,7 +54,8 @@ private:
     static void select(QComboBox* box, std::optional<int> code);
     static std::optional<int> chosen(const QComboBox* box);
 
-    SDCOMConnection& m_connection;
+    SClientDataSet SClntGnPaise;
+    SClientDataSet SClntGnDivip;
     DivPolChoice m_start;
     std::vector<Division> m_divisiones;
     QComboBox* m_paises;

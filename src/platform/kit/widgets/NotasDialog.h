@@ -14,8 +14,8 @@ class SClientDataSet;
 class NotasDialog : public QDialog {
     Q_OBJECT
 public:
-    NotasDialog(SClientDataSet& notas, const QString& usuario, const QString& titulo,
-                QWidget* parent = nullptr);
+    NotasDialog(SClientDataSet& notas, const QString& programa, const QString& llave,
+                const QString& usuario, QWidget* parent = nullptr);
 
     QTableWidget* Lista() const { return m_lista; }
     QPlainTextEdit* Texto() const { return m_texto; }
@@ -29,7 +29,11 @@ private:
     void fill();
     void updateButtons();
 
+    bool propia(int row) const;
+
     SClientDataSet& m_notas;
+    QString m_programa;
+    QString m_llave;
     QString m_usuario;
     QTableWidget* m_lista;
     QPlainTextEdit* m_texto;

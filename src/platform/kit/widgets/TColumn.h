@@ -33,6 +33,8 @@ public:
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
 
 private:
+    friend class TDBGridColumns;
+
     TDBGridColumns& m_owner;
     QString m_fieldName;
     QString m_title;

@@ -36,7 +36,6 @@ private:
     void updateState();
 
     FieldDataLink m_link;
-    bool m_showing = false;
 };
 
 }  // namespace kit

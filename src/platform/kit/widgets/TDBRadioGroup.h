@@ -48,7 +48,6 @@ private:
     int m_columns = 1;
     QButtonGroup m_group;
     QList<QRadioButton*> m_buttons;
-    bool m_showing = false;
 };
 
 }  // namespace kit

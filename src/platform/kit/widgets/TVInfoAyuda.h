@@ -3,7 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QVariantList>
 
@@ -47,15 +47,17 @@ private:
         QStringList fields;
     };
     struct Link {
-        QPointer<QLabel> label;
+        QLabel* label = nullptr;
         QString path;
     };
 
     void unlink(QLabel* label);
+    void watch(QLabel* label);
 
     FieldDataLink m_link;
     QHash<const QLabel*, Llaves> m_llaves;
     QHash<const QLabel*, Link> m_links;
+    QSet<const QLabel*> m_watched;
 };
 
 }  // namespace kit

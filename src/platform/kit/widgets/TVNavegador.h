@@ -7,10 +7,9 @@
 #include <QToolButton>
 #include <QWidget>
 
-namespace kit {
+#include "kit/SDataSource.h"
 
-class SDataSource;
-class SClientDataSet;
+namespace kit {
 
 enum class TNavigateBtn {
     nbFirst,

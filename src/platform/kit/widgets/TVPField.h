@@ -6,10 +6,10 @@
 #include <QStringList>
 #include <QToolButton>
 
-namespace kit {
+#include "kit/SClientDataSet.h"
+#include "kit/SDCOMConnection.h"
 
-class SClientDataSet;
-class SDCOMConnection;
+namespace kit {
 
 // Lookup button: carries a lookup definition (statement, titles, variables and their
 // destination fields, caption, target dataset) for the capture dialog. A click runs OnClick

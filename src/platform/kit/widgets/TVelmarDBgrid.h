@@ -8,11 +8,9 @@
 
 #include "DataSetTableModel.h"
 #include "TDBGridColumns.h"
+#include "kit/SDataSource.h"
 
 namespace kit {
-
-class SDataSource;
-class SField;
 
 // Data grid over an SClientDataSet through an SDataSource. Its current row follows the
 // dataset's cursor and moves it; a click on a title sorts by that column (again: descending).
@@ -82,12 +80,12 @@ private:
     QPointer<SDataSource> m_dataSource;
     QMetaObject::Connection m_dataChange;
     QMetaObject::Connection m_stateChange;
-    QMetaObject::Connection m_destroyed;
     QColor m_colorFilaA;
     QColor m_colorFilaB;
     QColor m_colorFoco;
     bool m_readOnly = false;
     bool m_sortOnTitleClick = true;
+    bool m_active = false;     // the dataset was open at the last synchronisation
     bool m_following = false;  // the view is being moved to the dataset's cursor
     bool m_keyFiltered = false;
     int m_sortColumn = -1;

@@ -5,10 +5,9 @@
 #include <QToolButton>
 
 #include "FieldDataLink.h"
+#include "kit/SDCOMConnection.h"
 
 namespace kit {
-
-class SDCOMConnection;
 
 // Political-division selector: a click lets the user choose a country, department,
 // municipality and locality, and writes the four codes, in that order, into the fields named

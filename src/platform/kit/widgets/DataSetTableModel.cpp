@@ -1,0 +1,133 @@
+#include "DataSetTableModel.h"
+
+#include "TDBGridColumns.h"
+#include "kit/SClientDataSet.h"
+
+using namespace Qt::StringLiterals;
+
+namespace kit {
+
+namespace {
+
+bool numeric(const SField& field) {
+    return !field.IsText() && field.DataType() != FieldType::DateTime;
+}
+
+}  // namespace
+
+DataSetTableModel::DataSetTableModel(TDBGridColumns& columns, QObject* parent)
+    : QAbstractTableModel(parent), m_columns(columns) {}
+
+void DataSetTableModel::SetDataSet(SClientDataSet* dataSet) {
+    beginResetModel();
+    m_dataSet = dataSet;
+    m_rows = dataSet && dataSet->Active() ? dataSet->RecordCount() : 0;
+    m_cols = m_columns.Count();
+    endResetModel();
+}
+
+void DataSetTableModel::SetRowColors(const QColor& colorA, const QColor& colorB) {
+    m_colorA = colorA;
+    m_colorB = colorB;
+    if (m_rows > 0 && m_cols > 0) Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, m_cols - 1));
+}
+
+bool DataSetTableModel::Synchronize() {
+    const int rows = m_dataSet && m_dataSet->Active() ? m_dataSet->RecordCount() : 0;
+    const int cols = m_columns.Count();
+    if (rows != m_rows || cols != m_cols) {
+        beginResetModel();
+        m_rows = rows;
+        m_cols = cols;
+        endResetModel();
+        return true;
+    }
+    if (rows > 0 && cols > 0) {
+        Q_EMIT dataChanged(index(0, 0), index(rows - 1, cols - 1));
+        Q_EMIT headerDataChanged(Qt::Vertical, 0, rows - 1);
+    }
+    return false;
+}
+
+void DataSetTableModel::FieldChanged(int row) {
+    if (row < 0 || row >= m_rows || m_cols == 0) return;
+    Q_EMIT dataChanged(index(row, 0), index(row, m_cols - 1));
+}
+
+int DataSetTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int DataSetTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_cols;
+}
+
+QVariant DataSetTableModel::data(const QModelIndex& index, int role) const {
+    if (!m_dataSet || !index.isValid() || index.row() >= m_rows || index.column() >= m_cols)
+        return {};
+    const SField* field = m_columns.Items(index.column()).Field();
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            if (!field) return {};
+            // Painting cannot raise: a failing display text shows in the cell instead.
+            try {
+                if (role == Qt::EditRole && index.row() == m_dataSet->RecNo() - 1) return field->Text();
+                return m_dataSet->DisplayTextAt(index.row(), *field);
+            } catch (const std::exception& error) {
+                return QString(u"¡Error! "_s + QString::fromUtf8(error.what()));
+            }
+        case Qt::BackgroundRole: {
+            const QColor& color = index.row() % 2 == 0 ? m_colorA : m_colorB;
+            return color.isValid() ? QVariant(color) : QVariant();
+        }
+        case Qt::TextAlignmentRole:
+            if (field && numeric(*field)) return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+            return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+        default:
+            return {};
+    }
+}
+
+QVariant DataSetTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Horizontal) {
+        if (section < 0 || section >= m_cols) return {};
+        return m_columns.Items(section).Title();
+    }
+    if (!m_dataSet || section != m_dataSet->RecNo() - 1) return QString();
+    switch (m_dataSet->State()) {
+        case TDataSetState::dsInsert:
+            return u"*"_s;
+        case TDataSetState::dsEdit:
+            return u"✎"_s;
+        default:
+            return u"▶"_s;
+    }
+}
+
+Qt::ItemFlags DataSetTableModel::flags(const QModelIndex& index) const {
+    if (!index.isValid() || index.column() >= m_cols) return Qt::NoItemFlags;
+    Qt::ItemFlags result = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    const TColumn& column = m_columns.Items(index.column());
+    const SField* field = column.Field();
+    const TDataSetState state = m_dataSet ? m_dataSet->State() : TDataSetState::dsInactive;
+    const bool editing = state == TDataSetState::dsEdit || state == TDataSetState::dsInsert;
+    if (!m_readOnly && (m_autoEdit || editing) && field && !field->Calculated() &&
+        !field->ReadOnly() && !column.ReadOnly())
+        result |= Qt::ItemIsEditable;
+    return result;
+}
+
+bool DataSetTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !m_dataSet || !index.isValid()) return false;
+    if (index.row() != m_dataSet->RecNo() - 1) m_dataSet->SetRecNo(index.row() + 1);
+    SField* field = m_columns.Items(index.column()).Field();
+    if (!field) return false;
+    const TDataSetState state = m_dataSet->State();
+    if (state != TDataSetState::dsEdit && state != TDataSetState::dsInsert) m_dataSet->Edit();
+    field->SetText(value.toString());
+    return true;
+}
+
+}  // namespace kit

@@ -1,0 +1,43 @@
+#include "TDBCheckBox.h"
+
+using namespace Qt::StringLiterals;
+
+namespace kit {
+
+TDBCheckBox::TDBCheckBox(QWidget* parent) : TDBCheckBox(QString(), parent) {}
+
+TDBCheckBox::TDBCheckBox(const QString& caption, QWidget* parent)
+    : QCheckBox(caption, parent), m_link(this), m_valueChecked(u"S"_s), m_valueUnchecked(u"N"_s) {
+    m_link.OnDataChange = [this] { showField(); };
+    m_link.OnStateChange = [this] { updateState(); };
+    showField();
+}
+
+void TDBCheckBox::SetReadOnly(bool readOnly) {
+    m_readOnly = readOnly;
+    updateState();
+}
+
+void TDBCheckBox::showField() {
+    const SField* field = Field();
+    setChecked(field && field->AsString().trimmed() == m_valueChecked.trimmed());
+    updateState();
+}
+
+void TDBCheckBox::updateState() { setEnabled(!m_readOnly && m_link.CanModify(true)); }
+
+void TDBCheckBox::nextCheckState() {
+    SField* field = Field();
+    if (!field || m_readOnly) return;
+    const bool ticked = !isChecked();
+    try {
+        m_link.Edit();
+        Field()->SetAsString(ticked ? m_valueChecked : m_valueUnchecked);
+    } catch (...) {
+        showField();
+        throw;
+    }
+    showField();
+}
+
+}  // namespace kit

@@ -1,0 +1,40 @@
+#include "TDBCmbCodigoBox.h"
+
+namespace kit {
+
+TDBCmbCodigoBox::TDBCmbCodigoBox(QWidget* parent) : TVrCmbCodigo(parent), m_link(this) {
+    m_link.OnDataChange = [this] { showField(); };
+    m_link.OnStateChange = [this] { updateState(); };
+    connect(this, &QComboBox::activated, this, &TDBCmbCodigoBox::choose);
+    showField();
+}
+
+void TDBCmbCodigoBox::SetItemIndex(int index) {
+    if (index < 0 || index >= count()) return;
+    choose(index);
+}
+
+void TDBCmbCodigoBox::choose(int index) {
+    SField* field = Field();
+    if (!field) return;
+    try {
+        const QString codigo = CodigoAt(index);
+        m_link.Edit();
+        Field()->SetAsString(codigo);
+    } catch (...) {
+        showField();
+        throw;
+    }
+    showField();
+    Q_EMIT Change();
+}
+
+void TDBCmbCodigoBox::showField() {
+    const SField* field = Field();
+    setCurrentIndex(field && !field->IsNull() ? IndexOfCodigo(field->AsString()) : -1);
+    updateState();
+}
+
+void TDBCmbCodigoBox::updateState() { setEnabled(m_link.CanModify(true)); }
+
+}  // namespace kit

@@ -1,0 +1,114 @@
+#include "TDBEdit.h"
+
+#include <QKeyEvent>
+
+namespace kit {
+
+TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent), m_link(this) {
+    m_link.OnDataChange = [this] { showField(); };
+    m_link.OnStateChange = [this] { updateState(); };
+    m_link.OnUpdateData = [this] { UpdateRecord(); };
+    connect(this, &QLineEdit::textEdited, this, [this] { m_typed = true; });
+    showField();
+}
+
+void TDBEdit::SetReadOnly(bool readOnly) {
+    m_readOnly = readOnly;
+    updateState();
+}
+
+QColor TDBEdit::Color() const { return palette().color(QPalette::Base); }
+
+void TDBEdit::SetColor(const QColor& color) {
+    m_colorSet = true;
+    QPalette colors = palette();
+    colors.setColor(QPalette::Base, color);
+    setPalette(colors);
+}
+
+void TDBEdit::showField() {
+    const SField* field = Field();
+    if (!field) {
+        setText(QString());
+    } else {
+        setText(hasFocus() && !isReadOnly() ? field->Text() : field->DisplayText());
+        setMaxLength(field->IsText() && field->Size() > 0 ? field->Size() : 32767);
+        const bool numeric = !field->IsText() && field->DataType() != FieldType::DateTime;
+        setAlignment(numeric ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    m_typed = false;
+    updateState();
+}
+
+void TDBEdit::updateState() {
+    const SField* field = Field();
+    setReadOnly(m_readOnly || !m_link.CanModify(m_autoEdit));
+    if (m_colorSet) return;
+    const bool displayOnly = field && (field->Calculated() || field->ReadOnly());
+    QPalette colors = palette();
+    colors.setColor(QPalette::Base, displayOnly ? displayOnlyColor()
+                                                : QPalette().color(QPalette::Base));
+    setPalette(colors);
+}
+
+bool TDBEdit::modifiesText(const QKeyEvent& event) const {
+    if (event.matches(QKeySequence::Paste) || event.matches(QKeySequence::Cut)) return true;
+    if (event.key() == Qt::Key_Backspace || event.key() == Qt::Key_Delete) return true;
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    const QString text = event.text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
+void TDBEdit::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            UpdateRecord();
+            QLineEdit::keyPressEvent(event);
+            return;
+        case Qt::Key_Escape:
+            if (m_typed) {
+                Reset();
+                event->accept();
+                return;
+            }
+            break;
+        default:
+            if (!isReadOnly() && m_autoEdit && !m_link.Editing() && modifiesText(*event)) m_link.Edit();
+            break;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TDBEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    if (!m_typed) showField();
+}
+
+void TDBEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    if (m_typed)
+        UpdateRecord();
+    else
+        showField();
+}
+
+void TDBEdit::UpdateRecord() {
+    if (!m_typed) return;
+    SField* field = Field();
+    if (!field) return;
+    const QString typed = text();  // starting an insert shows the new record's empty value
+    try {
+        m_link.Edit();
+        field = Field();
+        field->SetText(typed);
+    } catch (...) {
+        showField();
+        throw;
+    }
+    showField();
+}
+
+void TDBEdit::Reset() { showField(); }
+
+}  // namespace kit

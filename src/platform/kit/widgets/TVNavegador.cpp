@@ -1,0 +1,170 @@
+#include "TVNavegador.h"
+
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QStyle>
+
+#include "DialogRunner.h"
+#include "WidgetError.h"
+#include "kit/SDataSource.h"
+
+using namespace Qt::StringLiterals;
+
+namespace kit {
+
+namespace {
+
+struct ButtonLook {
+    const char16_t* name;
+    const char16_t* hint;
+    QStyle::StandardPixmap icon;
+};
+
+constexpr std::array<ButtonLook, navigateButtonCount> looks{{
+    {u"btnPrimero", u"Primer registro", QStyle::SP_MediaSkipBackward},
+    {u"btnAnterior", u"Registro anterior", QStyle::SP_MediaSeekBackward},
+    {u"btnSiguiente", u"Registro siguiente", QStyle::SP_MediaSeekForward},
+    {u"btnUltimo", u"Último registro", QStyle::SP_MediaSkipForward},
+    {u"btnInsertar", u"Insertar registro", QStyle::SP_FileDialogNewFolder},
+    {u"btnBorrar", u"Borrar registro", QStyle::SP_TrashIcon},
+    {u"btnEditar", u"Editar registro", QStyle::SP_FileDialogDetailedView},
+    {u"btnGrabar", u"Grabar cambios", QStyle::SP_DialogApplyButton},
+    {u"btnCancelar", u"Cancelar cambios", QStyle::SP_DialogCancelButton},
+    {u"btnRefrescar", u"Refrescar datos", QStyle::SP_BrowserReload},
+}};
+
+bool editing(const SClientDataSet& dataSet) {
+    return dataSet.State() == TDataSetState::dsEdit || dataSet.State() == TDataSetState::dsInsert;
+}
+
+}  // namespace
+
+TVNavegador::TVNavegador(QWidget* parent) : QWidget(parent), m_visible(AllButtons()) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(1);
+    for (int i = 0; i < navigateButtonCount; ++i) {
+        const auto button = static_cast<TNavigateBtn>(i);
+        auto* tool = new QToolButton(this);
+        tool->setObjectName(QString::fromUtf16(looks[i].name));
+        tool->setToolTip(QString::fromUtf16(looks[i].hint));
+        tool->setIcon(style()->standardIcon(looks[i].icon));
+        tool->setAutoRaise(true);
+        connect(tool, &QToolButton::clicked, this, [this, button] { BtnClick(button); });
+        layout->addWidget(tool);
+        m_buttons[static_cast<size_t>(i)] = tool;
+    }
+    layout->addStretch();
+    updateButtons();
+}
+
+TNavButtonSet TVNavegador::AllButtons() {
+    TNavButtonSet all;
+    for (int i = 0; i < navigateButtonCount; ++i) all |= static_cast<TNavigateBtn>(i);
+    return all;
+}
+
+void TVNavegador::SetDataSource(SDataSource* dataSource) {
+    if (m_dataSource == dataSource) return;
+    disconnect(m_dataChange);
+    disconnect(m_stateChange);
+    m_dataSource = dataSource;
+    if (dataSource) {
+        m_dataChange = connect(dataSource, &SDataSource::DataChange, this, [this] { updateButtons(); });
+        m_stateChange = connect(dataSource, &SDataSource::StateChange, this, [this] { updateButtons(); });
+    }
+    updateButtons();
+}
+
+SClientDataSet* TVNavegador::DataSet() const {
+    return m_dataSource ? m_dataSource->DataSet() : nullptr;
+}
+
+void TVNavegador::SetVisibleButtons(TNavButtonSet buttons) {
+    m_visible = buttons;
+    updateButtons();
+}
+
+QToolButton* TVNavegador::Button(TNavigateBtn button) const {
+    return m_buttons.at(static_cast<size_t>(button));
+}
+
+void TVNavegador::updateButtons() {
+    const SClientDataSet* dataSet = DataSet();
+    const bool active = dataSet && dataSet->Active();
+    const bool inEdit = active && editing(*dataSet);
+    const bool empty = !active || dataSet->IsEmpty();
+    const int recNo = active ? dataSet->RecNo() : 0;
+    const int count = active ? dataSet->RecordCount() : 0;
+    const auto enable = [&](TNavigateBtn button, bool on) { Button(button)->setEnabled(on); };
+    enable(TNavigateBtn::nbFirst, active && recNo > 1);
+    enable(TNavigateBtn::nbPrior, active && recNo > 1);
+    enable(TNavigateBtn::nbNext, active && recNo > 0 && recNo < count);
+    enable(TNavigateBtn::nbLast, active && recNo > 0 && recNo < count);
+    enable(TNavigateBtn::nbInsert, active);
+    enable(TNavigateBtn::nbDelete, active && !empty);
+    enable(TNavigateBtn::nbEdit, active && !inEdit && !empty);
+    enable(TNavigateBtn::nbPost, inEdit);
+    enable(TNavigateBtn::nbCancel, inEdit);
+    enable(TNavigateBtn::nbRefresh, active && !inEdit);
+    for (int i = 0; i < navigateButtonCount; ++i)
+        m_buttons[static_cast<size_t>(i)]->setVisible(m_visible.testFlag(static_cast<TNavigateBtn>(i)));
+}
+
+void TVNavegador::BtnClick(TNavigateBtn button) {
+    SClientDataSet* dataSet = DataSet();
+    if (!dataSet || !Button(button)->isEnabled()) return;
+    switch (button) {
+        case TNavigateBtn::nbFirst:
+            dataSet->First();
+            break;
+        case TNavigateBtn::nbPrior:
+            dataSet->Prior();
+            break;
+        case TNavigateBtn::nbNext:
+            dataSet->Next();
+            break;
+        case TNavigateBtn::nbLast:
+            dataSet->Last();
+            break;
+        case TNavigateBtn::nbInsert:
+            dataSet->Insert();
+            break;
+        case TNavigateBtn::nbDelete: {
+            if (m_confirmDelete) {
+                QMessageBox ask(QMessageBox::Question, window()->windowTitle(), u"¿Borrar el registro?"_s,
+                                QMessageBox::Yes | QMessageBox::No, window());
+                ask.button(QMessageBox::Yes)->setText(u"Sí"_s);
+                ask.setDefaultButton(QMessageBox::No);
+                if (DialogRunner::run(ask) != QMessageBox::Yes) return;
+            }
+            dataSet->Delete();
+            break;
+        }
+        case TNavigateBtn::nbEdit:
+            dataSet->Edit();
+            break;
+        case TNavigateBtn::nbPost:
+            dataSet->Post();
+            break;
+        case TNavigateBtn::nbCancel:
+            dataSet->Cancel();
+            break;
+        case TNavigateBtn::nbRefresh:
+            refresh(*dataSet);
+            break;
+    }
+    Q_EMIT Click(button);
+}
+
+void TVNavegador::refresh(SClientDataSet& dataSet) {
+    if (dataSet.ChangeCount() > 0)
+        throw EWidgetError(
+            u"Hay cambios sin aplicar en %1: grábelos o cancélelos antes de refrescar"_s.arg(dataSet.objectName()));
+    const int recNo = dataSet.RecNo();
+    dataSet.Close();
+    dataSet.Open();
+    if (recNo > 1) dataSet.SetRecNo(std::min(recNo, dataSet.RecordCount()));
+}
+
+}  // namespace kit
