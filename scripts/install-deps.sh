@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ ccache pkg-config
+    cmake ninja-build g++ ccache
     qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql
     libgtest-dev libgmock-dev
     postgresql

@@ -82,7 +82,7 @@ const QStringList kStreets = {u"LOS OLIVOS"_s,   u"JOSÉ GÁLVEZ"_s,  u"GRAU"_s,
                               u"LAS BEGONIAS"_s, u"HUAYNA CÁPAC"_s, u"SAN MARTÍN"_s, u"ESPAÑA"_s};
 const QStringList kZones = {u"SANTA ROSA"_s, u"EL PINAR"_s, u"SAN FELIPE"_s, u"LOS JARDINES"_s};
 
-// Lima districts of the demo geography: (department, province, district).
+// Districts of Lima and Callao in the demo geography: (department, province, district).
 const int kDistricts[][3] = {{15, 1, 22}, {15, 1, 40}, {15, 1, 32}, {15, 1, 5}, {7, 1, 1}};
 
 constexpr double kFirstEmployee = 70000000;  // identity numbers of the generated workers
