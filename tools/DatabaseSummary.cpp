@@ -118,7 +118,7 @@ QString DatabaseSummary::text() const {
     }
     lines << u"Catálogos (filas de todas las empresas):"_s;
     for (const Catalog& c : catalogs)
-        lines << u"  %1 %2"_s.arg(QString(c.title + u" (" + c.table + u')'), -52, QLatin1Char('.'))
+        lines << u"  %1 %2"_s.arg(QString(c.title + u" (" + c.table + u')'), -56, QLatin1Char('.'))
                      .arg(c.rows, 6);
     lines << u"Países: %1; divisiones políticas: %2"_s.arg(countries).arg(politicalDivisions);
     lines << u"Usuarios:"_s;
