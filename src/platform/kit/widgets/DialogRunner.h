@@ -2,7 +2,7 @@
 
 #include <functional>
 
-class QDialog;
+#include <QDialog>
 
 namespace kit {
 

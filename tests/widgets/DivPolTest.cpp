@@ -1,0 +1,91 @@
+#include "WidgetFixture.h"
+#include "kit/widgets/DialogRunner.h"
+#include "kit/widgets/DivPolDialog.h"
+#include "kit/widgets/TVrDivPol.h"
+
+using namespace Qt::StringLiterals;
+
+class DivPolTest : public WidgetFixture {
+protected:
+    void SetUp() override {
+        WidgetFixture::SetUp();
+        open();
+        selector = new kit::TVrDivPol(&window);
+        selector->SetRemoteServer(&connection);
+        selector->SetDataSource(&source);
+        selector->Campos() << u"PAI_DSU1"_s << u"DTO_DSU1"_s << u"MPI_DSU1"_s << u"LOC_DSU1"_s;
+        showWindow();
+    }
+
+    static void choose(QComboBox* box, int code) {
+        const int index = box->findData(code);
+        ASSERT_GE(index, 0) << box->objectName().toStdString() << " has no entry " << code;
+        box->setCurrentIndex(index);
+    }
+
+    QList<QVariant> codes() {
+        return {field("PAI_DSU1").Value(), field("DTO_DSU1").Value(), field("MPI_DSU1").Value(),
+                field("LOC_DSU1").Value()};
+    }
+
+    kit::TVrDivPol* selector = nullptr;
+};
+
+TEST_F(DivPolTest, ChosenLocationWritesTheFourCodesInOrder) {
+    QStringList written;
+    for (const char* name : {"PAI_DSU1", "DTO_DSU1", "MPI_DSU1", "LOC_DSU1"})
+        field(name).OnChange = [&](kit::SField& f) { written.append(f.FieldName()); };
+    QString districtName;
+    {
+        kit::ScopedDialogHook hook([&](QDialog& dialog) {
+            auto& chooser = dynamic_cast<kit::DivPolDialog&>(dialog);
+            choose(chooser.Paises(), 604);
+            choose(chooser.Departamentos(), 15);
+            choose(chooser.Municipios(), 1);
+            choose(chooser.Localidades(), 4);
+            districtName = chooser.Localidades()->currentText();
+            return int(QDialog::Accepted);
+        });
+        QTest::mouseClick(selector, Qt::LeftButton);
+    }
+    EXPECT_EQ(districtName, u"BARRANCO"_s);
+    EXPECT_EQ(workers.State(), kit::TDataSetState::dsEdit);
+    EXPECT_EQ(codes(), (QList<QVariant>{604, 15, 1, 4}));
+    EXPECT_EQ(written, (QStringList{u"PAI_DSU1"_s, u"DTO_DSU1"_s, u"MPI_DSU1"_s, u"LOC_DSU1"_s}));
+
+    // The chooser opens on the record's location; a department alone clears the levels below.
+    QList<QVariant> shown;
+    {
+        kit::ScopedDialogHook hook([&](QDialog& dialog) {
+            auto& chooser = dynamic_cast<kit::DivPolDialog&>(dialog);
+            for (QComboBox* box : {chooser.Paises(), chooser.Departamentos(), chooser.Municipios(),
+                                   chooser.Localidades()})
+                shown.append(box->currentData());
+            choose(chooser.Departamentos(), 8);
+            return int(QDialog::Accepted);
+        });
+        QTest::mouseClick(selector, Qt::LeftButton);
+    }
+    EXPECT_EQ(shown, (QList<QVariant>{604, 15, 1, 4}));
+    EXPECT_EQ(codes(), (QList<QVariant>{604, 8, QVariant(), QVariant()}));
+}
+
+TEST_F(DivPolTest, CancelWritesNothing) {
+    const QList<QVariant> before = codes();
+    {
+        kit::ScopedDialogHook hook([&](QDialog& dialog) {
+            choose(dynamic_cast<kit::DivPolDialog&>(dialog).Paises(), 152);
+            return int(QDialog::Rejected);
+        });
+        QTest::mouseClick(selector, Qt::LeftButton);
+    }
+    EXPECT_EQ(codes(), before);
+    EXPECT_EQ(workers.State(), kit::TDataSetState::dsBrowse);
+}
+
+TEST_F(DivPolTest, SelectorWithoutFourFieldsRefusesWithAClearMessage) {
+    selector->Campos().removeLast();
+    selector->setObjectName(u"VrDvPlSunat"_s);
+    EXPECT_EQ(errorOf([&] { selector->Elegir(); }),
+              u"VrDvPlSunat: la lista de campos debe nombrar el país, el departamento, el municipio y la localidad"_s);
+}

@@ -1,0 +1,191 @@
+#include <algorithm>
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QToolButton>
+
+#include "WidgetFixture.h"
+#include "kit/widgets/TVelmarDBgrid.h"
+
+using namespace Qt::StringLiterals;
+
+class GridTest : public WidgetFixture {
+protected:
+    void SetUp() override {
+        WidgetFixture::SetUp();
+        open();
+        field("COD_EMPL").SetDisplayLabel(u"Identificación"_s);
+        field("NRO_CONT").SetDisplayLabel(u"Contrato"_s);
+        grid = new kit::TVelmarDBgrid(&window);
+        grid->resize(860, 560);
+        grid->Columns().Add(u"COD_EMPR"_s).SetVisible(false);
+        grid->Columns().Add(u"COD_EMPL"_s);
+        grid->Columns().Add(u"NRO_CONT"_s);
+        grid->Columns().Add(u"MAD_RESF"_s);
+        grid->Columns().Add(u"DIR_RSUN"_s).SetPickList({u"1-DIRECCION 1"_s, u"2-DIRECCION 2"_s});
+        grid->Columns().Add(u"DIR_SUN1"_s).SetButtonStyle(kit::TColumnButtonStyle::cbsEllipsis);
+        grid->SetDataSource(&source);
+        showWindow();
+        grid->setFocus();
+    }
+
+    QString cell(int row, int column) const { return grid->model()->index(row, column).data().toString(); }
+
+    void clickTitle(int column) {
+        QHeaderView* header = grid->horizontalHeader();
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    void clickCell(int row, int column) {
+        const QModelIndex index = grid->model()->index(row, column);
+        grid->scrollTo(index);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+    }
+
+    // The cell editor on show; a closed one lingers hidden until deleted.
+    QLineEdit* openEditor() const {
+        for (QLineEdit* edit : grid->viewport()->findChildren<QLineEdit*>())
+            if (edit->isVisible()) return edit;
+        return nullptr;
+    }
+
+    QStringList columnTexts(const char* name) {
+        QStringList texts;
+        for (int row = 0; row < workers.RecordCount(); ++row)
+            texts.append(workers.DisplayTextAt(row, field(name)));
+        return texts;
+    }
+
+    kit::TVelmarDBgrid* grid = nullptr;
+};
+
+TEST_F(GridTest, TitlesAreDisplayLabelsAndHiddenColumnsAreHidden) {
+    EXPECT_EQ(grid->model()->rowCount(), workers.RecordCount());
+    EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), u"Identificación"_s);
+    EXPECT_EQ(grid->model()->headerData(2, Qt::Horizontal).toString(), u"Contrato"_s);
+    EXPECT_TRUE(grid->isColumnHidden(0));
+    EXPECT_FALSE(grid->isColumnHidden(1));
+    EXPECT_EQ(cell(1, 2), workers.DisplayTextAt(1, field("NRO_CONT")));
+
+    grid->Columns()[2].SetVisible(false);
+    EXPECT_TRUE(grid->isColumnHidden(2));
+}
+
+TEST_F(GridTest, WithoutColumnsOfItsOwnTheGridShowsEveryFieldAndHidesInvisibleOnes) {
+    kit::TVelmarDBgrid plain(&window);
+    field("ACT_USUA").SetVisible(false);
+    plain.SetDataSource(&source);
+    EXPECT_EQ(plain.model()->columnCount(), workers.Fields().size());
+    const int hidden = static_cast<int>(workers.Fields().indexOf(&field("ACT_USUA")));
+    EXPECT_TRUE(plain.isColumnHidden(hidden));
+    workers.Close();
+    EXPECT_EQ(plain.model()->rowCount(), 0);
+    workers.Open();
+    EXPECT_EQ(plain.model()->rowCount(), workers.RecordCount());
+}
+
+TEST_F(GridTest, ClickingATitleSortsByItsFieldAndAgainDescending) {
+    const QString currentContract = field("NRO_CONT").AsString();
+    clickTitle(2);
+    QStringList ascending = columnTexts("NRO_CONT");
+    QStringList expected = ascending;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ascending, expected);
+    EXPECT_EQ(cell(0, 2), expected.first());
+    EXPECT_EQ(field("NRO_CONT").AsString(), currentContract) << "the current record stays current";
+    EXPECT_EQ(grid->currentIndex().row(), workers.RecNo() - 1);
+
+    clickTitle(2);
+    QStringList descending = columnTexts("NRO_CONT");
+    std::reverse(expected.begin(), expected.end());
+    EXPECT_EQ(descending, expected);
+    EXPECT_EQ(grid->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
+TEST_F(GridTest, CurrentRowFollowsTheCursorAndMovesIt) {
+    workers.Last();
+    EXPECT_EQ(grid->currentIndex().row(), workers.RecordCount() - 1);
+    workers.First();
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+
+    clickCell(2, 1);
+    EXPECT_EQ(workers.RecNo(), 3);
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(workers.RecNo(), 4);
+    EXPECT_EQ(grid->SelectedField(), &field("COD_EMPL"));
+}
+
+TEST_F(GridTest, LeavingAnUntouchedNewRowDropsItAndLandsOnTheClickedRecord) {
+    clickCell(3, 2);
+    const QString wanted = field("NRO_CONT").AsString();
+    workers.First();
+    workers.Insert();
+    EXPECT_EQ(grid->model()->rowCount(), workers.RecordCount());
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    clickCell(4, 2);  // row 3 before the insert
+    EXPECT_EQ(workers.State(), kit::TDataSetState::dsBrowse);
+    EXPECT_EQ(field("NRO_CONT").AsString(), wanted);
+    EXPECT_EQ(grid->model()->rowCount(), workers.RecordCount());
+}
+
+TEST_F(GridTest, PickListEditorWritesTheChosenEntry) {
+    clickCell(1, 4);
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* box = grid->viewport()->findChild<QComboBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->count(), 2);
+    box->setCurrentIndex(1);
+    Q_EMIT box->activated(1);
+    EXPECT_EQ(field("DIR_RSUN").AsString(), u"2"_s) << "the field keeps its one character";
+    EXPECT_EQ(workers.State(), kit::TDataSetState::dsEdit);
+}
+
+TEST_F(GridTest, EllipsisButtonAndCtrlEnterRaiseEditButtonClick) {
+    QSignalSpy clicks(grid, &kit::TVelmarDBgrid::EditButtonClick);
+    clickCell(0, 5);
+    QTest::keyClick(grid, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(clicks.count(), 1);
+
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* button = grid->viewport()->findChild<QToolButton*>();
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicks.count(), 2);
+
+    clickCell(0, 2);
+    QTest::keyClick(grid, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(clicks.count(), 2) << "a column without the button raises nothing";
+}
+
+TEST_F(GridTest, KeyPressHandlerCanChangeOrDiscardTypedKeys) {
+    grid->OnKeyPress = [](kit::TVelmarDBgrid& sender, QChar& key) {
+        const kit::SField* selected = sender.SelectedField();
+        if (!selected || selected->FieldName() != u"MAD_RESF"_s) return;
+        key = key.toUpper();
+        if (key != u'S' && key != u'N' && key != QChar(8)) key = QChar();
+    };
+    workers.Edit();
+    field("MAD_RESF").Clear();
+    clickCell(workers.RecNo() - 1, 3);
+    QTest::keyClick(grid, 'x');
+    EXPECT_EQ(openEditor(), nullptr) << "a discarded key opens no editor";
+    QTest::keyClick(grid, 's');
+    QLineEdit* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), u"S"_s);
+    QTest::keyClick(editor, 'q');
+    EXPECT_EQ(editor->text(), u"S"_s);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the view commits and closes its editor queued
+    EXPECT_EQ(field("MAD_RESF").AsString(), u"S"_s);
+
+    clickCell(workers.RecNo() - 1, 2);
+    QTest::keyClick(grid, 'x');
+    editor = openEditor();
+    ASSERT_NE(editor, nullptr) << "keys in other columns are untouched";
+    EXPECT_EQ(editor->text(), u"x"_s);
+}

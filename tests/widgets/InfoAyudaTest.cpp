@@ -1,0 +1,77 @@
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include "WidgetFixture.h"
+#include "kit/widgets/TVInfoAyuda.h"
+
+using namespace Qt::StringLiterals;
+
+// A program that writes each argument it receives on a line of its own, between brackets.
+class InfoAyudaTest : public WidgetFixture {
+protected:
+    void SetUp() override {
+        WidgetFixture::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        open();
+        output = folder.filePath(u"argumentos.txt"_s);
+        program = folder.filePath(u"registrador"_s);
+        QFile script(program);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(u"#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"%1.tmp\"\nmv \"%1.tmp\" \"%1\"\n"_s
+                         .arg(output)
+                         .toUtf8());
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        info.SetDataSource(&source);
+        showWindow();
+    }
+
+    QStringList recorded() {
+        if (!QTest::qWaitFor([&] { return QFile::exists(output); }, 10000)) return {u"(no se ejecutó)"_s};
+        QFile file(output);
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    QTemporaryDir folder;
+    QString output;
+    QString program;
+    kit::TVInfoAyuda info;
+};
+
+TEST_F(InfoAyudaTest, PressingALinkedLabelStartsItsProgramWithTheKeyValuesAsArguments) {
+    const QString hostile = u"Av. \"Lima\" 123; touch %1/uno $(touch %1/dos) `touch %1/tres` * & |"_s.arg(folder.path());
+    workers.Edit();
+    field("DIR_SUN1").SetAsString(hostile);
+    QLabel contrato(u"Contrato"_s, &window);
+    QLabel catalogo(u"Tipo Contrato"_s, &window);
+    info.CrearLlavesInformacion(u"cod_empl;dir_sun1"_s, u"COD_EMPL;DIR_SUN1"_s, &contrato);
+    info.AsignarEventosMouseDown({&contrato, &catalogo}, {program, QString()});
+    EXPECT_EQ(info.KeysOf(&contrato), (QStringList{u"cod_empl"_s, u"dir_sun1"_s}));
+    EXPECT_EQ(contrato.cursor().shape(), Qt::PointingHandCursor);
+
+    QTest::mouseClick(&contrato, Qt::LeftButton);
+    EXPECT_EQ(recorded(), (QStringList{u"["_s + field("COD_EMPL").AsString() + u"]"_s, u"["_s + hostile + u"]"_s}));
+    for (const char* made : {"uno", "dos", "tres"})
+        EXPECT_FALSE(QFile::exists(folder.filePath(QString::fromLatin1(made)))) << made << " was run by a shell";
+}
+
+TEST_F(InfoAyudaTest, LabelsWithoutPathStayPlainAndAMissingProgramIsReported) {
+    QLabel sinRuta(u"Tipo Contrato"_s, &window);
+    QLabel perdido(u"Ocupación"_s, &window);
+    QLabel sobrante(u"Clase de Nómina"_s, &window);
+    info.AsignarEventosMouseDown({&sinRuta, &perdido, &sobrante},
+                                 {QString(), folder.filePath(u"no-existe"_s)});
+    EXPECT_EQ(sinRuta.cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(sobrante.cursor().shape(), Qt::ArrowCursor) << "fewer paths than labels";
+    EXPECT_EQ(errorOf([&] { QTest::mouseClick(&sinRuta, Qt::LeftButton); }), QString());
+    // What a press runs; called here so the error does not unwind Qt's frames.
+    EXPECT_EQ(errorOf([&] { info.Abrir(&perdido); }),
+              u"No se pudo iniciar el programa "_s + folder.filePath(u"no-existe"_s));
+
+    // Linking again with an empty path unlinks.
+    info.AsignarEventosMouseDown({&perdido}, {QString()});
+    EXPECT_EQ(perdido.cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(errorOf([&] { QTest::mouseClick(&perdido, Qt::LeftButton); }), QString());
+}

@@ -1,0 +1,89 @@
+#include <QMessageBox>
+
+#include "WidgetFixture.h"
+#include "appserver/ProviderCatalog.h"
+#include "kit/widgets/DialogRunner.h"
+#include "kit/widgets/NotasDialog.h"
+#include "kit/widgets/TVNotas.h"
+
+using namespace Qt::StringLiterals;
+
+class NotasTest : public WidgetFixture {
+protected:
+    void SetUp() override {
+        if (!appserver::ProviderCatalog::find(kit::TVNotas::providerName))
+            GTEST_SKIP() << "the server has no provider " << kit::TVNotas::providerName.toStdString()
+                         << " for GN_NOTAS";
+        WidgetFixture::SetUp();
+        open();
+        notas = new kit::TVNotas(&window);
+        notas->SetDataSource(&source);
+        notas->SetNombreForma(u"FrmNmPesun"_s);
+        notas->SetTituloForma(u"Datos Básicos Sunat"_s);
+        notas->SetCampoLlave(u"COD_EMPL;NRO_CONT"_s);
+        showWindow();
+    }
+
+    QVariant storedNotes(const QString& key) {
+        return database->value(u"SELECT COUNT(*) FROM GN_NOTAS WHERE COD_PROG = ? AND LLA_REGI = ?"_s,
+                               {u"FrmNmPesun"_s, key});
+    }
+
+    kit::TVNotas* notas = nullptr;
+};
+
+TEST_F(NotasTest, NotesAreKeptPerRecordAndOnlyTheirAuthorDeletesThem) {
+    notas->SetUsuario(database->user());
+    const QString key = notas->LlaveRegistro();
+    EXPECT_EQ(key, QString::number(company) + u";"_s + field("COD_EMPL").AsString() + u";"_s +
+                       field("NRO_CONT").AsString());
+    {
+        kit::ScopedDialogHook hook([](QDialog& dialog) {
+            auto& notes = dynamic_cast<kit::NotasDialog&>(dialog);
+            notes.Texto()->setPlainText(u"Entregar constancia de CUSSP; 'urgente'"_s);
+            QTest::mouseClick(notes.BotonAgregar(), Qt::LeftButton);
+            return int(QDialog::Rejected);
+        });
+        QTest::mouseClick(notas, Qt::LeftButton);
+    }
+    EXPECT_EQ(storedNotes(key).toInt(), 1);
+
+    workers.Next();
+    int listed = -1;
+    {
+        kit::ScopedDialogHook hook([&](QDialog& dialog) {
+            listed = dynamic_cast<kit::NotasDialog&>(dialog).Lista()->rowCount();
+            return int(QDialog::Rejected);
+        });
+        QTest::mouseClick(notas, Qt::LeftButton);
+    }
+    EXPECT_EQ(listed, 0) << "another record has no notes";
+
+    workers.Prior();
+    notas->SetUsuario(u"OTRO"_s);
+    bool deletable = true;
+    {
+        kit::ScopedDialogHook hook([&](QDialog& dialog) {
+            auto& notes = dynamic_cast<kit::NotasDialog&>(dialog);
+            notes.Lista()->selectRow(0);
+            deletable = notes.BotonBorrar()->isEnabled();
+            return int(QDialog::Rejected);
+        });
+        QTest::mouseClick(notas, Qt::LeftButton);
+    }
+    EXPECT_FALSE(deletable);
+
+    notas->SetUsuario(database->user());
+    {
+        kit::ScopedDialogHook hook([](QDialog& dialog) {
+            if (dynamic_cast<QMessageBox*>(&dialog)) return int(QMessageBox::Yes);
+            auto& notes = dynamic_cast<kit::NotasDialog&>(dialog);
+            EXPECT_EQ(notes.Lista()->item(0, 2)->text(), u"Entregar constancia de CUSSP; 'urgente'"_s);
+            notes.Lista()->selectRow(0);
+            QTest::mouseClick(notes.BotonBorrar(), Qt::LeftButton);
+            return int(QDialog::Rejected);
+        });
+        QTest::mouseClick(notas, Qt::LeftButton);
+    }
+    EXPECT_EQ(storedNotes(key).toInt(), 0);
+}
