@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ ccache
     qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql
+    libquazip1-qt6-dev
     libgtest-dev libgmock-dev
     postgresql
     clang libclang-rt-14-dev
