@@ -103,3 +103,28 @@ void DataModuleTest::addHistoryRow(int parameter, const QString& previousValue) 
     dm->SClntNmHpesuVAL_PARA->SetAsString(previousValue);
     history.Post();
 }
+
+void DataModuleTest::arrangeTestCatalogCodes() {
+    const struct {
+        QString table, key, description;
+        QVariant code;
+    } rows[] = {
+        {u"NM_DNESU"_s, u"NIV_EDUC"_s, u"DES_EDUC"_s, u"T1"_s},
+        {u"BI_TIPTR"_s, u"COD_TTRA"_s, u"DES_TTRA"_s, 901},
+        {u"NM_DTCSU"_s, u"TIP_CONT"_s, u"DES_TICO"_s, u"T1"_s},
+        {u"NM_DPRSU"_s, u"PER_REMU"_s, u"DES_REMU"_s, u"Q"_s},
+        {u"NM_DSTSU"_s, u"SIT_TRAB"_s, u"DES_TRAB"_s, u"Q"_s},
+        {u"NM_DTPSU"_s, u"TIP_PAGO"_s, u"DES_PAGO"_s, u"Q"_s},
+        {u"NM_DCOSU"_s, u"CAT_OCEM"_s, u"DES_OCEM"_s, u"T1"_s},
+        {u"NM_DCESU"_s, u"CON_DOTR"_s, u"DES_DOTR"_s, u"Q"_s},
+        {u"NM_DTMSU"_s, u"TIP_MARC"_s, u"DES_MARC"_s, u"Q"_s},
+        {u"NM_DSESU"_s, u"SIT_ESPT"_s, u"DES_ESPT"_s, 901},
+        {u"NM_DRLSU"_s, u"REG_LABO"_s, u"DES_LABO"_s, u"T1"_s},
+    };
+    for (const auto& row : rows)
+        exec(u"INSERT INTO %1 (COD_EMPR, %2, %3) VALUES (1, ?, ?)"_s.arg(row.table, row.key,
+                                                                         row.description),
+             {row.code, QString(u"PRUEBA "_s + row.key)});
+    exec(u"INSERT INTO NM_DNESU (COD_EMPR, NIV_EDUC, DES_EDUC) VALUES (2, 'T2', 'OTRA')"_s);
+    exec(u"INSERT INTO BI_TIPTR (COD_EMPR, COD_TTRA, DES_TTRA) VALUES (2, 902, 'OTRA')"_s);
+}

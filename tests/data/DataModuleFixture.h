@@ -9,11 +9,17 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <ostream>
 
 #include "DNmPesun.h"
 #include "IFrmNmPesunView.h"
 #include "TestDatabase.h"
 #include "kit/SDCOMConnection.h"
+
+// gtest prints texts readably.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 // Stands in for the main form where the data module talks to it, and remembers what it was told.
 class RecordingView : public IFrmNmPesunView {
@@ -51,6 +57,10 @@ protected:
 
     // Rows a suite needs beyond the common ones, inserted before the catalogs open.
     virtual void arrange() {}
+    // One code of each checked catalog for company 1, described "PRUEBA <key column>": "T1"
+    // for two-character codes, "Q" for one-character codes, 901 for numbers; and "T2" and 902,
+    // which only company 2 has.
+    void arrangeTestCatalogCodes();
 
     // QryNmPesun on the company's worker records, as the framework opens it.
     void openWorkers();
