@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include "ErrorDisplay.h"
 
-// Widgets are driven offscreen: no display is needed.
+// Widgets are driven offscreen: no display is needed. The application object is the
+// framework's, so errors raised by handlers reach the error display as in the host.
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    framework::TApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -23,4 +23,12 @@ public:
     using FrameworkError::FrameworkError;
 };
 
+// Stops what a handler started without telling the user: the error display lets it pass.
+class EAbort : public FrameworkError {
+public:
+    EAbort() : FrameworkError(QStringLiteral("Operación cancelada")) {}
+};
+
+[[noreturn]] inline void Abort() { throw EAbort(); }
+
 }  // namespace framework

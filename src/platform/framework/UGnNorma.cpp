@@ -1,0 +1,475 @@
+#include "UGnNorma.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "CsvExportSink.h"
+#include "FilterClause.h"
+#include "FrameworkError.h"
+#include "HostApplication.h"
+#include "QbeStatement.h"
+#include "SessionVariables.h"
+#include "TVRDBQbe.h"
+#include "XlsxExportSink.h"
+#include "kit/SDCOMConnection.h"
+#include "kit/SDataSource.h"
+#include "kit/widgets/DialogRunner.h"
+#include "kit/widgets/TVNavegador.h"
+#include "kit/widgets/TVNotas.h"
+#include "kit/widgets/TVelmarDBgrid.h"
+
+using namespace Qt::StringLiterals;
+
+namespace framework {
+namespace {
+
+const QString companyColumn = u"COD_EMPR"_s;
+const QString companyParameter = u"P_COD_EMPR"_s;
+const char* captionProperty = "caption";
+
+QToolButton* toolButton(QWidget* parent, const QString& name, const QString& text, QStyle::StandardPixmap icon,
+                        const QString& tip) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setToolTip(tip);
+    button->setIcon(parent->style()->standardIcon(icon));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    return button;
+}
+
+QAction* menuAction(QMenu* menu, const QString& name, const QString& text, const QKeySequence& shortcut = {}) {
+    QAction* action = menu->addAction(text);
+    action->setObjectName(name);
+    action->setShortcut(shortcut);
+    return action;
+}
+
+// Conditions written " AND c1 AND c2" joined to a statement: the first opens its WHERE
+// unless it has one.
+QString joined(const QString& statement, QString conditions) {
+    if (conditions.isEmpty()) return statement;
+    if (!QbeStatement::hasWhere(statement)) conditions.replace(0, 5, u" WHERE "_s);
+    return QbeStatement::join(statement, conditions);
+}
+
+}  // namespace
+
+TfrmFormaMaestro::TfrmFormaMaestro(QWidget* parent)
+    : QWidget(parent),
+      DCOMCnction(new kit::SDCOMConnection(this, u"DCOMCnction"_s)),
+      dtsFrm(new kit::SDataSource(this, u"dtsFrm"_s)),
+      QryGnUempr(new kit::SClientDataSet(this, u"QryGnUempr"_s)) {
+    setObjectName(u"frmFormaMaestro"_s);
+    QryGnUempr->SetProviderName(u"DtsPGnUempr"_s);
+    QryGnUempr->SetRemoteServer(DCOMCnction);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    MainMenu = new QMenuBar(this);
+    MainMenu->setObjectName(u"MainMenu"_s);
+    layout->setMenuBar(MainMenu);
+    Archivo1 = MainMenu->addMenu(u"&Archivo"_s);
+    Archivo1->setObjectName(u"Archivo1"_s);
+    Imprimir1 = menuAction(Archivo1, u"Imprimir1"_s, u"&Imprimir…"_s, QKeySequence::Print);
+    Imprimir3 = menuAction(Archivo1, u"Imprimir3"_s, u"&Vista preliminar…"_s);
+    PrepararPgina1 = menuAction(Archivo1, u"PrepararPgina1"_s, u"Preparar &página…"_s);
+    Archivo1->addSeparator();
+    ExportarExcel1 = menuAction(Archivo1, u"ExportarExcel1"_s, u"Exportar a &Excel (.xlsx)…"_s);
+    ExportarCsv1 = menuAction(Archivo1, u"ExportarCsv1"_s, u"Exportar a &CSV…"_s);
+    Archivo1->addSeparator();
+    Salir1 = menuAction(Archivo1, u"Salir1"_s, u"&Salir"_s);
+    m_menuCampos = MainMenu->addMenu(u"&Campos"_s);
+    m_menuCampos->setObjectName(u"MnuCampos"_s);
+    m_menuCampos->setToolTipsVisible(true);
+
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(u"ToolBarFrm"_s);
+    m_toolBar->setIconSize(QSize(16, 16));
+    auto* empresaLabel = new QLabel(u" Empresa: "_s, m_toolBar);
+    cmbEmpresa = new QComboBox(m_toolBar);
+    cmbEmpresa->setObjectName(u"cmbEmpresa"_s);
+    cmbEmpresa->setMinimumContentsLength(32);
+    cmbEmpresa->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmbEmpresa->setToolTip(u"Empresa con la que se trabaja"_s);
+    empresaLabel->setBuddy(cmbEmpresa);
+    m_toolBar->addWidget(empresaLabel);
+    m_toolBar->addWidget(cmbEmpresa);
+    m_toolBar->addSeparator();
+    DBQbe1 = new TVRDBQbe(m_toolBar);
+    DBQbe1->setObjectName(u"DBQbe1"_s);
+    m_toolBar->addWidget(DBQbe1);
+    VNavegadorFrm = new kit::TVNavegador(m_toolBar);
+    VNavegadorFrm->setObjectName(u"VNavegadorFrm"_s);
+    m_toolBar->addWidget(VNavegadorFrm);
+    m_toolBar->addSeparator();
+    spbPreview = toolButton(m_toolBar, u"spbPreview"_s, u"Vista previa"_s, QStyle::SP_FileDialogInfoView,
+                            u"Vista preliminar del reporte"_s);
+    spbReporte = toolButton(m_toolBar, u"spbReporte"_s, u"Imprimir"_s, QStyle::SP_FileDialogDetailedView,
+                            u"Imprimir el reporte"_s);
+    spbExportar = toolButton(m_toolBar, u"spbExportar"_s, u"Exportar"_s, QStyle::SP_DialogSaveButton,
+                             u"Exportar los registros y sus detalles"_s);
+    auto* exportMenu = new QMenu(spbExportar);
+    exportMenu->addAction(ExportarExcel1);
+    exportMenu->addAction(ExportarCsv1);
+    spbExportar->setMenu(exportMenu);
+    spbExportar->setPopupMode(QToolButton::InstantPopup);
+    m_toolBar->addWidget(spbPreview);
+    m_toolBar->addWidget(spbReporte);
+    m_toolBar->addWidget(spbExportar);
+    NotasVelmar = new kit::TVNotas(m_toolBar);
+    NotasVelmar->setObjectName(u"NotasVelmar"_s);
+    NotasVelmar->setToolTip(u"Notas / Alertas"_s);
+    m_toolBar->addWidget(NotasVelmar);
+    layout->addWidget(m_toolBar);
+
+    m_splitter = new QSplitter(Qt::Vertical, this);
+    m_splitter->setObjectName(u"SplitterFrm"_s);
+    m_splitter->setChildrenCollapsible(false);
+    DBGFrm = new kit::TVelmarDBgrid(m_splitter);
+    DBGFrm->setObjectName(u"DBGFrm"_s);
+    DBGFrm->SetReadOnly(true);
+    DBGFrm->SetColorFilaA(QColor(255, 255, 255));
+    DBGFrm->SetColorFilaB(QColor(238, 243, 250));
+    DBGFrm->SetColorFoco(palette().color(QPalette::Highlight));
+    DBGFrm->setMinimumHeight(90);
+    DBGFrm->OnKeyPress = [this](kit::TVelmarDBgrid&, QChar& key) { DBGFrmKeyPress(key); };
+    m_scrollBox = new QScrollArea(m_splitter);
+    m_scrollBox->setObjectName(u"ScrollBox"_s);
+    m_scrollBox->setWidgetResizable(true);
+    m_scrollBox->setFrameShape(QFrame::NoFrame);
+    m_splitter->addWidget(DBGFrm);
+    m_splitter->addWidget(m_scrollBox);
+    m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(1, 3);
+    layout->addWidget(m_splitter, 1);
+
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(u"StatusBarFrm"_s);
+    m_statusBar->setSizeGripEnabled(false);
+    m_estadoEmpresa = new QLabel(m_statusBar);
+    m_estadoRegistro = new QLabel(m_statusBar);
+    m_statusBar->addPermanentWidget(m_estadoEmpresa, 1);
+    m_statusBar->addPermanentWidget(m_estadoRegistro);
+    layout->addWidget(m_statusBar);
+
+    for (QObject* report : {static_cast<QObject*>(spbPreview), static_cast<QObject*>(spbReporte),
+                            static_cast<QObject*>(Imprimir1), static_cast<QObject*>(Imprimir3)})
+        report->setProperty("enabled", false);
+
+    connect(cmbEmpresa, &QComboBox::currentIndexChanged, this, [this] { cmbEmpresaChange(); });
+    connect(dtsFrm, &kit::SDataSource::DataChange, this, [this](kit::SField* field) { dtsFrmDataChange(field); });
+    connect(dtsFrm, &kit::SDataSource::StateChange, this, [this] { mostrarEstado(); });
+    connect(spbPreview, &QToolButton::clicked, this, [this] { spbPreviewClick(); });
+    connect(spbReporte, &QToolButton::clicked, this, [this] { spbReporteClick(); });
+    connect(Imprimir1, &QAction::triggered, this, [this] { Imprimir1Click(); });
+    connect(Imprimir3, &QAction::triggered, this, [this] { Imprimir3Click(); });
+    connect(PrepararPgina1, &QAction::triggered, this, [this] { PrepararPgina1Click(); });
+    connect(ExportarExcel1, &QAction::triggered, this, [this] { pedirExportacion(true); });
+    connect(ExportarCsv1, &QAction::triggered, this, [this] { pedirExportacion(false); });
+    connect(Salir1, &QAction::triggered, this, [this] { window()->close(); });
+    connect(m_menuCampos, &QMenu::aboutToShow, this, &TfrmFormaMaestro::menuCamposAboutToShow);
+}
+
+TfrmFormaMaestro::~TfrmFormaMaestro() = default;
+
+void TfrmFormaMaestro::FormCreate() {
+    DCOMCnction->SetServerGUID(gStServerGUID);
+    DCOMCnction->SetServerName(gStServerName);
+    conectar();
+    if (gStCodiUsua.isEmpty()) gStCodiUsua = DCOMCnction->AppServer().user();
+
+    DBGFrm->SetDataSource(dtsFrm);
+    VNavegadorFrm->SetDataSource(dtsFrm);
+    NotasVelmar->SetDataSource(dtsFrm);
+    NotasVelmar->SetUsuario(gStCodiUsua);
+    NotasVelmar->SetCampoLlave(gStCampoLlave);
+    if (!gStNombProg.isNull()) NotasVelmar->SetNombreForma(gStNombProg.toQString());
+    if (kit::SClientDataSet* dataSet = dtsFrm->DataSet(); dataSet && DBQbe1->Dataset() != dataSet)
+        DBQbe1->SetDataset(dataSet);
+
+    construirMenuCampos();
+    cargarEmpresas();
+    mostrarEstado();
+}
+
+void TfrmFormaMaestro::conectar() {
+    if (DCOMCnction->Connected()) return;
+    if (gStParSrv.trimmed().isEmpty())
+        throw FrameworkError(u"No se indicó el servidor de datos con el que trabajar"_s);
+    DCOMCnction->Open(gStParSrv, gStParUsu, gStParPas);
+}
+
+void TfrmFormaMaestro::cargarEmpresas() {
+    const QSignalBlocker blocker(cmbEmpresa);
+    cmbEmpresa->clear();
+    QryGnUempr->Close();
+    QryGnUempr->Open();
+
+    // The names of the same companies, in one statement: the server answers only those the
+    // session user may reach.
+    kit::SClientDataSet nombres(nullptr, u"QryGnEmpreNombres"_s);
+    nombres.SetProviderName(u"DtsGnEmpre"_s);
+    nombres.SetRemoteServer(DCOMCnction);
+    nombres.SetCommandText(
+        u"SELECT COD_EMPR, NOM_EMPR FROM GN_EMPRE WHERE COD_EMPR IN "
+        u"(SELECT COD_EMPR FROM GN_UEMPR WHERE COD_USUA = :SESION_USUARIO)"_s);
+    nombres.Open();
+
+    const kit::SField* codigo = QryGnUempr->FieldByName(companyColumn);
+    for (int row = 0; row < QryGnUempr->RecordCount(); ++row) {
+        const int empresa = QryGnUempr->ValueAt(row, *codigo).toInt();
+        const QString nombre = nombres.Locate(companyColumn, empresa)
+                                   ? nombres.FieldByName(u"NOM_EMPR"_s)->AsString()
+                                   : u"Empresa %1"_s.arg(empresa);
+        cmbEmpresa->addItem(u"%1 - %2"_s.arg(empresa).arg(nombre), empresa);
+        cmbEmpresa->setItemData(cmbEmpresa->count() - 1, nombre, Qt::ToolTipRole);
+    }
+    QryGnUempr->Close();
+
+    bool ok = false;
+    const int sesion = gStParEmp.trimmed().toInt(&ok);
+    const int index = ok ? cmbEmpresa->findData(sesion) : -1;
+    cmbEmpresa->setCurrentIndex(index >= 0 ? index : (cmbEmpresa->count() > 0 ? 0 : -1));
+    if (cmbEmpresa->count() == 0)
+        m_statusBar->showMessage(u"El usuario %1 no tiene empresas asignadas"_s.arg(gStCodiUsua));
+}
+
+int TfrmFormaMaestro::CodigoEmpresa() const { return cmbEmpresa->currentData().toInt(); }
+
+QString TfrmFormaMaestro::NombreEmpresa() const { return cmbEmpresa->currentData(Qt::ToolTipRole).toString(); }
+
+void TfrmFormaMaestro::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_primeraVista) return;
+    m_primeraVista = false;
+    if (cmbEmpresa->currentIndex() >= 0) cmbEmpresaChange();
+}
+
+void TfrmFormaMaestro::cmbEmpresaChange() {
+    kit::SClientDataSet* dataSet = dtsFrm->DataSet();
+    if (!dataSet) throw FrameworkError(u"El formulario no tiene datos principales que consultar"_s);
+    const int empresa = CodigoEmpresa();
+    if (empresa == 0) return;
+
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+
+    if (!m_sentenciaTomada) {
+        m_sentenciaDiseno = dataSet->CommandText();
+        m_sentenciaTomada = true;
+    }
+    if (m_sentenciaDiseno.trimmed().isEmpty())
+        throw FrameworkError(u"%1 no tiene la sentencia con la que se consultan sus datos"_s.arg(dataSet->objectName()));
+
+    // The host's clause is checked against the dataset's own columns before anything changes;
+    // a dataset without declared fields shows them with an empty answer first.
+    bool columnas = false;
+    for (const kit::SField* field : dataSet->Fields()) columnas = columnas || !field->Calculated();
+    if (!columnas) {
+        dataSet->Close();
+        dataSet->SetCommandText(joined(m_sentenciaDiseno, u" AND 1=0"_s));
+        dataSet->Open();
+    }
+    const FilterClause filtro = FilterClause::parse(gStParHpv, *dataSet);
+
+    QString condiciones;
+    BoundSql parametros;
+    const kit::SField* codigo = dataSet->FindField(companyColumn);
+    if (codigo && !codigo->Calculated()) {
+        condiciones = u" AND %1 = :%2"_s.arg(companyColumn, companyParameter);
+        parametros.parameters.append({companyParameter, kit::FieldType::SmallInt, empresa});
+    }
+    parametros.append(filtro.toSql(u"P_HPV"_s));
+    condiciones += parametros.text;
+
+    HostApplication::instance().SetTag(empresa);
+    gStCodiEmpr = QString::number(empresa);
+
+    const QString sentencia = joined(m_sentenciaDiseno, condiciones);
+    dataSet->Close();
+    dataSet->SetCommandText(sentencia);
+    parametros.bindTo(*dataSet);
+    if (DBQbe1->Dataset() != dataSet) DBQbe1->SetDataset(dataSet);
+    DBQbe1->SetTag(QbeStatement::hasWhere(sentencia) ? 1 : 0);
+    DBQbe1->Inicializar(false);
+    DBQbe1->Vquery({});
+    if (m_menuCampos->isEmpty()) construirMenuCampos();
+    mostrarEstado();
+}
+
+void TfrmFormaMaestro::dtsFrmDataChange(kit::SField*) { mostrarEstado(); }
+
+void TfrmFormaMaestro::DBGFrmKeyPress(QChar&) {}
+
+void TfrmFormaMaestro::spbPreviewClick() {}
+
+void TfrmFormaMaestro::spbReporteClick() {}
+
+void TfrmFormaMaestro::Imprimir1Click() {}
+
+void TfrmFormaMaestro::Imprimir3Click() {}
+
+QPrinter& TfrmFormaMaestro::Printer() {
+    if (!m_printer) m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
+
+void TfrmFormaMaestro::PrepararPgina1Click() {
+    QPageSetupDialog dialog(&Printer(), this);
+    dialog.setWindowTitle(u"Preparar página"_s);
+    kit::DialogRunner::run(dialog);
+}
+
+void TfrmFormaMaestro::CambiarAltura(int height) { resize(width(), height); }
+
+void TfrmFormaMaestro::CambiarTamano(int width, int height) { resize(width, height); }
+
+void TfrmFormaMaestro::LxAsignarRptPreview(const QList<QObject*>& components) {
+    m_rptComponents = components;
+    const bool enabled = !m_rptComponents.isEmpty();
+    spbPreview->setEnabled(enabled);
+    spbReporte->setEnabled(enabled);
+    Imprimir1->setEnabled(enabled);
+    Imprimir3->setEnabled(enabled);
+}
+
+void TfrmFormaMaestro::ExportarConDetalle_Agregar(kit::SClientDataSet* dataSet, const QString& caption,
+                                                  MasterDetailExport::DetailCallback callback) {
+    m_export.addDetail(dataSet, caption, std::move(callback));
+}
+
+void TfrmFormaMaestro::construirMenuCampos() {
+    kit::SClientDataSet* dataSet = dtsFrm->DataSet();
+    if (!dataSet || dataSet->Fields().isEmpty()) return;
+    m_menuCampos->clear();
+    // Columns of their own, so what the menu hides stays hidden when the data is read again.
+    if (!DBGFrm->Columns().Persistent()) {
+        for (const kit::SField* field : dataSet->Fields())
+            DBGFrm->Columns().Add(field->FieldName()).SetVisible(field->Visible());
+    }
+    for (const kit::SField* field : dataSet->Fields()) {
+        const QString caption = field->DisplayLabel();
+        QAction* action = m_menuCampos->addAction(QString(caption).replace(u"&"_s, u"&&"_s));
+        action->setObjectName(u"MnuCampo"_s + field->FieldName());
+        action->setProperty(captionProperty, caption);
+        action->setData(field->FieldName());
+        action->setCheckable(true);
+        action->setToolTip(u"Mostrar u ocultar la columna «%1»"_s.arg(caption));
+        const QString fieldName = field->FieldName();
+        connect(action, &QAction::triggered, this,
+                [this, fieldName](bool checked) { alternarColumna(fieldName, checked); });
+    }
+    menuCamposAboutToShow();
+}
+
+void TfrmFormaMaestro::menuCamposAboutToShow() {
+    for (QAction* action : m_menuCampos->actions()) {
+        const kit::TColumn* column = DBGFrm->Columns().FindByField(action->data().toString());
+        action->setEnabled(column != nullptr);
+        action->setChecked(column && column->Visible());
+    }
+}
+
+void TfrmFormaMaestro::alternarColumna(const QString& fieldName, bool visible) {
+    if (kit::TColumn* column = DBGFrm->Columns().FindByField(fieldName)) column->SetVisible(visible);
+}
+
+void TfrmFormaMaestro::EliminarOpcionCampos(const QString& caption) {
+    for (QAction* action : m_menuCampos->actions()) {
+        if (action->property(captionProperty).toString() == caption) {
+            m_menuCampos->removeAction(action);
+            delete action;
+            return;
+        }
+    }
+    throw EMenuError(u"No se encontró la opción de menú «%1»"_s.arg(caption));
+}
+
+bool TfrmFormaMaestro::exportar(ExportSink& sink) {
+    kit::SClientDataSet* dataSet = dtsFrm->DataSet();
+    if (!dataSet || !dataSet->Active())
+        throw FrameworkError(u"No hay registros que exportar: elija primero una empresa"_s);
+    QVector<MasterDetailExport::Column> columns;
+    for (int i = 0; i < DBGFrm->Columns().Count(); ++i) {
+        const kit::TColumn& column = DBGFrm->Columns()[i];
+        if (column.Visible() && column.Field()) columns.append({column.FieldName(), column.Title()});
+    }
+    QProgressDialog progress(u"Exportando los registros…"_s, u"Cancelar"_s, 0, 100, this);
+    progress.setObjectName(u"ProgresoExportacion"_s);
+    progress.setWindowTitle(u"Exportar"_s);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    int shown = -1;
+    const auto step = [&](qint64 done, qint64 total) {
+        const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
+        if (percent != shown) progress.setValue(shown = percent);
+        return !progress.wasCanceled();
+    };
+    const QString title = HostApplication::instance().Title();
+    const bool done = m_export.run(*dataSet, title.isEmpty() ? windowTitle() : title, columns, sink, step);
+    progress.reset();
+    return done;
+}
+
+bool TfrmFormaMaestro::ExportarXlsx(const QString& path) {
+    XlsxExportSink sink(path);
+    return exportar(sink);
+}
+
+bool TfrmFormaMaestro::ExportarCsv(const QString& path) {
+    CsvExportSink sink(path);
+    return exportar(sink);
+}
+
+void TfrmFormaMaestro::pedirExportacion(bool xlsx) {
+    const QString title = HostApplication::instance().Title().isEmpty() ? u"Datos"_s : HostApplication::instance().Title();
+    const QString suffix = xlsx ? u"xlsx"_s : u"csv"_s;
+    QFileDialog dialog(this, xlsx ? u"Exportar a Excel"_s : u"Exportar a CSV"_s,
+                       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                       xlsx ? u"Libro de Excel (*.xlsx)"_s : u"Texto separado por punto y coma (*.csv)"_s);
+    dialog.setObjectName(u"DialogoExportar"_s);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    dialog.selectFile(u"%1 %2.%3"_s.arg(title, QDate::currentDate().toString(u"yyyy-MM-dd"_s), suffix));
+    if (kit::DialogRunner::run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString path = dialog.selectedFiles().constFirst();
+    if (xlsx ? ExportarXlsx(path) : ExportarCsv(path))
+        m_statusBar->showMessage(u"Exportado a %1"_s.arg(path), 8000);
+    else
+        m_statusBar->showMessage(u"Exportación cancelada"_s, 8000);
+}
+
+void TfrmFormaMaestro::mostrarEstado() {
+    m_estadoEmpresa->setText(NombreEmpresa());
+    const kit::SClientDataSet* dataSet = dtsFrm->DataSet();
+    if (!dataSet || !dataSet->Active())
+        m_estadoRegistro->clear();
+    else if (dataSet->RecordCount() == 0)
+        m_estadoRegistro->setText(u"Sin registros"_s);
+    else
+        m_estadoRegistro->setText(u"Registro %1 de %2"_s.arg(dataSet->RecNo()).arg(dataSet->RecordCount()));
+}
+
+}  // namespace framework

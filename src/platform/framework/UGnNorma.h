@@ -1,0 +1,141 @@
+#pragma once
+
+#include <memory>
+
+#include <QList>
+#include <QWidget>
+
+#include "MasterDetailExport.h"
+#include "diz_framework_export.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPrinter;
+class QScrollArea;
+class QSplitter;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+
+namespace kit {
+class SClientDataSet;
+class SDataSource;
+class SDCOMConnection;
+class SField;
+class TVelmarDBgrid;
+class TVNavegador;
+class TVNotas;
+}  // namespace kit
+
+namespace framework {
+
+class TVRDBQbe;
+
+// The master form the modules' main forms derive from: File menu, a menu of the fields'
+// display labels, a tool bar with the company selector, query by example, navigator, report
+// buttons, export and notes; the master grid over dtsFrm above the scroll box where the
+// module puts its detail panel; the connection to the application server.
+//
+// The derived form binds dtsFrm (and DBQbe1) to its worker dataset and then runs FormCreate
+// once, at the end of its constructor (a base constructor cannot reach the derived handlers).
+// The first company change runs when the form is first shown.
+class DIZ_FRAMEWORK_EXPORT TfrmFormaMaestro : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmFormaMaestro(QWidget* parent = nullptr);
+    ~TfrmFormaMaestro() override;
+
+    // Creation: connection from the session, grid, navigator, notes and query by example on
+    // dtsFrm, the field menu, the companies of the session user.
+    virtual void FormCreate();
+    // Makes the selected company current (the host application's Tag) and opens the worker
+    // dataset through DBQbe1, restricted to that company and to the host's filter clause.
+    virtual void cmbEmpresaChange();
+    virtual void dtsFrmDataChange(kit::SField* field);
+    // A key typed in the master grid; clear it (QChar()) to discard it.
+    virtual void DBGFrmKeyPress(QChar& key);
+
+    // Report entry points; the buttons and entries are enabled once LxAsignarRptPreview ran.
+    virtual void spbPreviewClick();
+    virtual void spbReporteClick();
+    virtual void Imprimir1Click();
+    virtual void Imprimir3Click();
+    // Page set-up of the form's printer.
+    virtual void PrepararPgina1Click();
+
+    void CambiarAltura(int height);
+    void CambiarTamano(int width, int height);
+
+    // The components the reports read from.
+    void LxAsignarRptPreview(const QList<QObject*>& components);
+    const QList<QObject*>& RptPreviewComponents() const { return m_rptComponents; }
+
+    void ExportarConDetalle_Agregar(kit::SClientDataSet* dataSet, const QString& caption,
+                                    MasterDetailExport::DetailCallback callback = {});
+    // The master grid's visible columns and every registered detail, to a workbook or to
+    // delimited text (one file per table). Return false when the user stopped it.
+    bool ExportarXlsx(const QString& path);
+    bool ExportarCsv(const QString& path);
+
+    // Removes the entry with that caption from the field menu; EMenuError when there is none.
+    void EliminarOpcionCampos(const QString& caption);
+    QMenu* MenuCampos() const { return m_menuCampos; }
+    QScrollArea* ScrollBox() const { return m_scrollBox; }
+    QPrinter& Printer();
+
+    // The selected company: code (0 when none) and name.
+    int CodigoEmpresa() const;
+    QString NombreEmpresa() const;
+
+    kit::SDCOMConnection* const DCOMCnction;
+    kit::SDataSource* const dtsFrm;
+    kit::SClientDataSet* const QryGnUempr;  // the companies of the session user
+    QComboBox* cmbEmpresa;
+    TVRDBQbe* DBQbe1;
+    kit::TVNavegador* VNavegadorFrm;
+    kit::TVNotas* NotasVelmar;
+    kit::TVelmarDBgrid* DBGFrm;
+    QToolButton* spbPreview;
+    QToolButton* spbReporte;
+    QToolButton* spbExportar;
+    QMenuBar* MainMenu;
+    QMenu* Archivo1;
+    QAction* Imprimir1;
+    QAction* Imprimir3;
+    QAction* PrepararPgina1;
+    QAction* ExportarExcel1;
+    QAction* ExportarCsv1;
+    QAction* Salir1;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void conectar();
+    void cargarEmpresas();
+    void construirMenuCampos();
+    void menuCamposAboutToShow();
+    void alternarColumna(const QString& fieldName, bool visible);
+    void pedirExportacion(bool xlsx);
+    bool exportar(ExportSink& sink);
+    void mostrarEstado();
+
+    QToolBar* m_toolBar;
+    QSplitter* m_splitter;
+    QStatusBar* m_statusBar;
+    QScrollArea* m_scrollBox;
+    QMenu* m_menuCampos;
+    QLabel* m_estadoRegistro;
+    QLabel* m_estadoEmpresa;
+    QList<QObject*> m_rptComponents;
+    MasterDetailExport m_export;
+    QString m_sentenciaDiseno;  // the worker dataset's statement before any restriction
+    bool m_sentenciaTomada = false;
+    bool m_primeraVista = true;
+    std::unique_ptr<QPrinter> m_printer;
+};
+
+}  // namespace framework
