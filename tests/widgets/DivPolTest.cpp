@@ -86,6 +86,7 @@ TEST_F(DivPolTest, CancelWritesNothing) {
 TEST_F(DivPolTest, SelectorWithoutFourFieldsRefusesWithAClearMessage) {
     selector->Campos().removeLast();
     selector->setObjectName(u"VrDvPlSunat"_s);
-    EXPECT_EQ(errorOf([&] { selector->Elegir(); }),
-              u"VrDvPlSunat: la lista de campos debe nombrar el país, el departamento, el municipio y la localidad"_s);
+    EXPECT_EQ(
+        errorOf([&] { selector->Elegir(); }),
+        u"VrDvPlSunat: la lista de campos debe nombrar el país, el departamento, el municipio y la localidad"_s);
 }

@@ -8,6 +8,8 @@
 #include "kit/widgets/TDBComboBox.h"
 #include "kit/widgets/TDBEdit.h"
 #include "kit/widgets/TDBRadioGroup.h"
+#include "kit/widgets/TVPField.h"
+#include "kit/widgets/TVrCmbCodigo.h"
 #include "kit/widgets/TVrFecha.h"
 
 using namespace Qt::StringLiterals;
@@ -63,7 +65,8 @@ TEST_F(FieldEditorsTest, RefusedValueRaisesAndTheEditShowsTheFieldsValueAgain) {
 TEST_F(FieldEditorsTest, DisplayFieldsAreReadOnlyOnGrey) {
     workers.AddCalcField(u"DtfNombre"_s, kit::FieldType::Text, 40);
     workers.OnCalcFields = [](kit::SClientDataSet& d) {
-        d.FieldByName(u"DtfNombre"_s)->SetAsString(u"Contrato "_s + d.FieldByName(u"NRO_CONT"_s)->AsString());
+        d.FieldByName(u"DtfNombre"_s)
+            ->SetAsString(u"Contrato "_s + d.FieldByName(u"NRO_CONT"_s)->AsString());
     };
     open();
     kit::TDBEdit edit(&window);
@@ -111,7 +114,8 @@ TEST_F(FieldEditorsTest, CheckBoxStoresSAndN) {
 TEST_F(FieldEditorsTest, CodeComboStoresTheChosenEntrysCode) {
     open();
     kit::TDBCmbCodigoBox box(&window);
-    box.SetItems({u"00-ESSALUD REGULAR (Exclusivamente)"_s, u"01-ESSALUD REGULAR Y EPS/SERV. PROPIOS"_s,
+    box.SetItems({u"00-ESSALUD REGULAR (Exclusivamente)"_s,
+                  u"01-ESSALUD REGULAR Y EPS/SERV. PROPIOS"_s,
                   u"02-ESSALUD TRABAJADORES PESQUEROS"_s});
     box.SetCodigos({u"00"_s, u"01"_s, u"02"_s});
     box.SetDataSource(&source);
@@ -135,7 +139,8 @@ TEST_F(FieldEditorsTest, CodeComboStoresTheChosenEntrysCode) {
 TEST_F(FieldEditorsTest, DropDownStoresTheEntryCutToTheFieldsWidth) {
     open();
     kit::TDBComboBox box(&window);
-    box.SetItems({u"10-ACTIVO O SUBSIDIADO (EPS/SERV. PROPIOS)"_s, u"12-BAJA (EPS/SERV. PROPIOS)"_s});
+    box.SetItems(
+        {u"10-ACTIVO O SUBSIDIADO (EPS/SERV. PROPIOS)"_s, u"12-BAJA (EPS/SERV. PROPIOS)"_s});
     box.SetDataSource(&source);
     box.SetDataField(u"EPS_SITU"_s);
     int changes = 0;
@@ -211,4 +216,40 @@ TEST_F(FieldEditorsTest, DatePickerWritesTheChosenDayAndCancelWritesNothing) {
         QTest::mouseClick(&picker, Qt::LeftButton);
     }
     EXPECT_EQ(field("FIN_DEDE").AsDateTime(), QDate(2025, 1, 31).startOfDay());
+}
+
+TEST_F(FieldEditorsTest, LookupButtonClickRunsOnClickOnly) {
+    kit::TVPField button(&window);
+    QStringList calls;
+    button.OnClick = [&](kit::TVPField& sender) {
+        calls.append(u"OnClick"_s);
+        EXPECT_EQ(&sender, &button);
+    };
+    button.AssignSQL = [&](kit::TVPField& sender) {
+        calls.append(u"AssignSQL"_s);
+        sender.SQL() = {u"SELECT COD_TTRA, DES_TTRA FROM BI_TIPTR WHERE COD_EMPR = 1"_s};
+    };
+    showWindow();
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(calls, QStringList{u"OnClick"_s});
+    EXPECT_TRUE(button.SQL().isEmpty());
+    button.DoAssignSQL();
+    EXPECT_EQ(calls, (QStringList{u"OnClick"_s, u"AssignSQL"_s}));
+    EXPECT_EQ(button.SQL().size(), 1);
+}
+
+TEST_F(FieldEditorsTest, CodeListComboGivesTheCodeOfItsEntries) {
+    kit::TVrCmbCodigo box(&window);
+    box.setObjectName(u"CmbCampos"_s);
+    box.AddItem(u"Tipo"_s, u"COD_TTRA"_s);
+    box.AddItem(u"Descripción"_s, u"DES_TTRA"_s);
+    box.setCurrentIndex(1);
+    EXPECT_EQ(box.Codigo(), u"DES_TTRA"_s);
+    EXPECT_EQ(box.IndexOfCodigo(u" COD_TTRA "_s), 0);
+    box.addItem(u"Sin código"_s);
+    box.setCurrentIndex(2);
+    EXPECT_EQ(errorOf([&] { (void)box.Codigo(); }),
+              u"La opción «Sin código» de CmbCampos no tiene código"_s);
+    box.ClearItems();
+    EXPECT_EQ(box.Codigo(), QString());
 }

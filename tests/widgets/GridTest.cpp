@@ -1,10 +1,9 @@
-#include <algorithm>
-
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <algorithm>
 
 #include "WidgetFixture.h"
 #include "kit/widgets/TVelmarDBgrid.h"
@@ -31,7 +30,9 @@ protected:
         grid->setFocus();
     }
 
-    QString cell(int row, int column) const { return grid->model()->index(row, column).data().toString(); }
+    QString cell(int row, int column) const {
+        return grid->model()->index(row, column).data().toString();
+    }
 
     void clickTitle(int column) {
         QHeaderView* header = grid->horizontalHeader();

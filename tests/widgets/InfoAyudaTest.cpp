@@ -18,17 +18,20 @@ protected:
         program = folder.filePath(u"registrador"_s);
         QFile script(program);
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(u"#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"%1.tmp\"\nmv \"%1.tmp\" \"%1\"\n"_s
-                         .arg(output)
-                         .toUtf8());
+        script.write(
+            u"#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"%1.tmp\"\nmv \"%1.tmp\" \"%1\"\n"_s
+                .arg(output)
+                .toUtf8());
         script.close();
-        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                              QFileDevice::ExeOwner);
         info.SetDataSource(&source);
         showWindow();
     }
 
     QStringList recorded() {
-        if (!QTest::qWaitFor([&] { return QFile::exists(output); }, 10000)) return {u"(no se ejecutó)"_s};
+        if (!QTest::qWaitFor([&] { return QFile::exists(output); }, 10000))
+            return {u"(no se ejecutó)"_s};
         QFile file(output);
         if (!file.open(QIODevice::ReadOnly)) return {};
         return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
@@ -41,7 +44,9 @@ protected:
 };
 
 TEST_F(InfoAyudaTest, PressingALinkedLabelStartsItsProgramWithTheKeyValuesAsArguments) {
-    const QString hostile = u"Av. \"Lima\" 123; touch %1/uno $(touch %1/dos) `touch %1/tres` * & |"_s.arg(folder.path());
+    const QString hostile =
+        u"Av. \"Lima\" 123; touch %1/uno $(touch %1/dos) `touch %1/tres` * & |"_s.arg(
+            folder.path());
     workers.Edit();
     field("DIR_SUN1").SetAsString(hostile);
     QLabel contrato(u"Contrato"_s, &window);
@@ -52,9 +57,11 @@ TEST_F(InfoAyudaTest, PressingALinkedLabelStartsItsProgramWithTheKeyValuesAsArgu
     EXPECT_EQ(contrato.cursor().shape(), Qt::PointingHandCursor);
 
     QTest::mouseClick(&contrato, Qt::LeftButton);
-    EXPECT_EQ(recorded(), (QStringList{u"["_s + field("COD_EMPL").AsString() + u"]"_s, u"["_s + hostile + u"]"_s}));
+    EXPECT_EQ(recorded(), (QStringList{u"["_s + field("COD_EMPL").AsString() + u"]"_s,
+                                       u"["_s + hostile + u"]"_s}));
     for (const char* made : {"uno", "dos", "tres"})
-        EXPECT_FALSE(QFile::exists(folder.filePath(QString::fromLatin1(made)))) << made << " was run by a shell";
+        EXPECT_FALSE(QFile::exists(folder.filePath(QString::fromLatin1(made))))
+            << made << " was run by a shell";
 }
 
 TEST_F(InfoAyudaTest, LabelsWithoutPathStayPlainAndAMissingProgramIsReported) {

@@ -21,11 +21,14 @@ protected:
         static const QString letters = u"FPNLIDESCR"_s;
         QString result;
         for (int i = 0; i < kit::navigateButtonCount; ++i)
-            if (navigator->Button(static_cast<TNavigateBtn>(i))->isEnabled()) result += letters.at(i);
+            if (navigator->Button(static_cast<TNavigateBtn>(i))->isEnabled())
+                result += letters.at(i);
         return result;
     }
 
-    void click(TNavigateBtn button) { QTest::mouseClick(navigator->Button(button), Qt::LeftButton); }
+    void click(TNavigateBtn button) {
+        QTest::mouseClick(navigator->Button(button), Qt::LeftButton);
+    }
 
     kit::TVNavegador* navigator = nullptr;
 };
@@ -72,8 +75,8 @@ TEST_F(NavigatorTest, DeleteAsksFirstAndNoKeepsTheRecord) {
 }
 
 TEST_F(NavigatorTest, VisibleButtonsShowOnlyThoseChosen) {
-    navigator->SetVisibleButtons(TNavigateBtn::nbFirst | TNavigateBtn::nbPrior | TNavigateBtn::nbNext |
-                                 TNavigateBtn::nbLast);
+    navigator->SetVisibleButtons(TNavigateBtn::nbFirst | TNavigateBtn::nbPrior |
+                                 TNavigateBtn::nbNext | TNavigateBtn::nbLast);
     EXPECT_TRUE(navigator->Button(TNavigateBtn::nbNext)->isVisible());
     EXPECT_FALSE(navigator->Button(TNavigateBtn::nbInsert)->isVisible());
     EXPECT_FALSE(navigator->Button(TNavigateBtn::nbRefresh)->isVisible());
@@ -83,8 +86,9 @@ TEST_F(NavigatorTest, RefreshRereadsTheServerAndKeepsThePosition) {
     open();
     workers.SetRecNo(2);
     const QString contract = field("NRO_CONT").AsString();
-    database->exec(u"UPDATE NM_PESUN SET NUM_CUSS = 'LEIDO DE NUEVO' WHERE COD_EMPR = ? AND COD_EMPL = ? AND NRO_CONT = ?"_s,
-                   {company, field("COD_EMPL").AsFloat(), contract});
+    database->exec(
+        u"UPDATE NM_PESUN SET NUM_CUSS = 'LEIDO DE NUEVO' WHERE COD_EMPR = ? AND COD_EMPL = ? AND NRO_CONT = ?"_s,
+        {company, field("COD_EMPL").AsFloat(), contract});
     click(TNavigateBtn::nbRefresh);
     EXPECT_EQ(workers.RecNo(), 2);
     EXPECT_EQ(field("NUM_CUSS").AsString(), u"LEIDO DE NUEVO"_s);

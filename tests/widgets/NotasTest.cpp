@@ -12,8 +12,8 @@ class NotasTest : public WidgetFixture {
 protected:
     void SetUp() override {
         if (!appserver::ProviderCatalog::find(kit::TVNotas::providerName))
-            GTEST_SKIP() << "the server has no provider " << kit::TVNotas::providerName.toStdString()
-                         << " for GN_NOTAS";
+            GTEST_SKIP() << "the server has no provider "
+                         << kit::TVNotas::providerName.toStdString() << " for GN_NOTAS";
         WidgetFixture::SetUp();
         open();
         notas = new kit::TVNotas(&window);
@@ -25,8 +25,9 @@ protected:
     }
 
     QVariant storedNotes(const QString& key) {
-        return database->value(u"SELECT COUNT(*) FROM GN_NOTAS WHERE COD_PROG = ? AND LLA_REGI = ?"_s,
-                               {u"FrmNmPesun"_s, key});
+        return database->value(
+            u"SELECT COUNT(*) FROM GN_NOTAS WHERE COD_PROG = ? AND LLA_REGI = ?"_s,
+            {u"FrmNmPesun"_s, key});
     }
 
     kit::TVNotas* notas = nullptr;
@@ -78,7 +79,8 @@ TEST_F(NotasTest, NotesAreKeptPerRecordAndOnlyTheirAuthorDeletesThem) {
         kit::ScopedDialogHook hook([](QDialog& dialog) {
             if (dynamic_cast<QMessageBox*>(&dialog)) return int(QMessageBox::Yes);
             auto& notes = dynamic_cast<kit::NotasDialog&>(dialog);
-            EXPECT_EQ(notes.Lista()->item(0, 2)->text(), u"Entregar constancia de CUSSP; 'urgente'"_s);
+            EXPECT_EQ(notes.Lista()->item(0, 2)->text(),
+                      u"Entregar constancia de CUSSP; 'urgente'"_s);
             notes.Lista()->selectRow(0);
             QTest::mouseClick(notes.BotonBorrar(), Qt::LeftButton);
             return int(QDialog::Rejected);

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <memory>
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
-
-#include <gtest/gtest.h>
+#include <memory>
 
 #include "TestDatabase.h"
 #include "kit/SClientDataSet.h"
@@ -23,9 +22,11 @@ protected:
         company = connection.AppServer().companies().front();
         workers.SetProviderName(QStringLiteral("DtsPNmPesun"));
         workers.SetRemoteServer(&connection);
-        workers.SetCommandText(
-            QStringLiteral("select * from NM_PESUN where COD_EMPR = :COD_EMPR order by COD_EMPL, NRO_CONT"));
-        workers.Params().CreateParam(QStringLiteral("COD_EMPR"), kit::FieldType::SmallInt).SetAsSmallInt(company);
+        workers.SetCommandText(QStringLiteral(
+            "select * from NM_PESUN where COD_EMPR = :COD_EMPR order by COD_EMPL, NRO_CONT"));
+        workers.Params()
+            .CreateParam(QStringLiteral("COD_EMPR"), kit::FieldType::SmallInt)
+            .SetAsSmallInt(company);
         source.SetDataSet(&workers);
         window.resize(900, 600);
     }

@@ -23,13 +23,13 @@ void DataSetTableModel::SetDataSet(SClientDataSet* dataSet) {
     m_dataSet = dataSet;
     m_rows = dataSet && dataSet->Active() ? dataSet->RecordCount() : 0;
     m_cols = m_columns.Count();
+    m_indicatorRow = m_dataSet && m_rows > 0 ? m_dataSet->RecNo() - 1 : -1;
     endResetModel();
 }
 
 void DataSetTableModel::SetRowColors(const QColor& colorA, const QColor& colorB) {
     m_colorA = colorA;
     m_colorB = colorB;
-    if (m_rows > 0 && m_cols > 0) Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, m_cols - 1));
 }
 
 bool DataSetTableModel::Synchronize() {
@@ -39,13 +39,16 @@ bool DataSetTableModel::Synchronize() {
         beginResetModel();
         m_rows = rows;
         m_cols = cols;
+        m_indicatorRow = m_dataSet && m_rows > 0 ? m_dataSet->RecNo() - 1 : -1;
         endResetModel();
         return true;
     }
-    if (rows > 0 && cols > 0) {
-        Q_EMIT dataChanged(index(0, 0), index(rows - 1, cols - 1));
-        Q_EMIT headerDataChanged(Qt::Vertical, 0, rows - 1);
-    }
+    // Cells are read when painted, so the view only repaints; a range given to dataChanged or
+    // headerDataChanged is walked row by row, which large datasets cannot afford.
+    const int current = m_dataSet ? m_dataSet->RecNo() - 1 : -1;
+    for (const int row : {m_indicatorRow, current})
+        if (row >= 0 && row < rows) Q_EMIT headerDataChanged(Qt::Vertical, row, row);
+    m_indicatorRow = current;
     return false;
 }
 
@@ -72,7 +75,8 @@ QVariant DataSetTableModel::data(const QModelIndex& index, int role) const {
             if (!field) return {};
             // Painting cannot raise: a failing display text shows in the cell instead.
             try {
-                if (role == Qt::EditRole && index.row() == m_dataSet->RecNo() - 1) return field->Text();
+                if (role == Qt::EditRole && index.row() == m_dataSet->RecNo() - 1)
+                    return field->Text();
                 return m_dataSet->DisplayTextAt(index.row(), *field);
             } catch (const std::exception& error) {
                 return QString(u"¡Error! "_s + QString::fromUtf8(error.what()));

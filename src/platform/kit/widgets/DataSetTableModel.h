@@ -18,13 +18,13 @@ public:
 
     void SetDataSet(SClientDataSet* dataSet);
     SClientDataSet* DataSet() const { return m_dataSet; }
-    void SetRowColors(const QColor& colorA, const QColor& colorB);
+    void SetRowColors(const QColor& colorA, const QColor& colorB);  // the view repaints
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool AutoEdit() const { return m_autoEdit; }
     void SetAutoEdit(bool on) { m_autoEdit = on; }
 
-    // Brings the row and column counts in line with the dataset; resets the model when they
-    // changed, else repaints every cell. Returns true after a reset.
+    // Brings the row and column counts in line with the dataset and resets the model when they
+    // changed (returns true); otherwise the view has to repaint what it shows.
     bool Synchronize();
     void FieldChanged(int row);
 
@@ -40,6 +40,7 @@ private:
     SClientDataSet* m_dataSet = nullptr;
     int m_rows = 0;
     int m_cols = 0;
+    int m_indicatorRow = -1;  // the row whose header shows the cursor
     QColor m_colorA;
     QColor m_colorB;
     bool m_readOnly = false;

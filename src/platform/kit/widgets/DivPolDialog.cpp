@@ -96,8 +96,8 @@ void DivPolDialog::loadDivisiones(int pais) {
     const SField* nombre = SClntGnDivip.FieldByName(u"NOM_MPIO"_s);
     m_divisiones.reserve(static_cast<size_t>(SClntGnDivip.RecordCount()));
     for (SClntGnDivip.First(); !SClntGnDivip.Eof(); SClntGnDivip.Next())
-        m_divisiones.push_back({departamento->AsInteger(), municipio->AsInteger(), localidad->AsInteger(),
-                                nombre->AsString().trimmed()});
+        m_divisiones.push_back({departamento->AsInteger(), municipio->AsInteger(),
+                                localidad->AsInteger(), nombre->AsString().trimmed()});
     SClntGnDivip.Close();
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <optional>
-#include <vector>
-
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <optional>
+#include <vector>
 
 #include "kit/SClientDataSet.h"
 

@@ -11,7 +11,8 @@ void FieldDataLink::SetDataSource(SDataSource* dataSource) {
     disconnect(m_updateData);
     m_dataSource = dataSource;
     if (dataSource) {
-        m_dataChange = connect(dataSource, &SDataSource::DataChange, this, &FieldDataLink::dataChanged);
+        m_dataChange =
+            connect(dataSource, &SDataSource::DataChange, this, &FieldDataLink::dataChanged);
         m_stateChange = connect(dataSource, &SDataSource::StateChange, this, [this] {
             if (OnStateChange) OnStateChange();
         });

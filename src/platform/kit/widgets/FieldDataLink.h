@@ -1,11 +1,10 @@
 #pragma once
 
-#include <functional>
-
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 #include "kit/SDataSource.h"
 

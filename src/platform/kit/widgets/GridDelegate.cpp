@@ -31,9 +31,8 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     if (!column.PickList().isEmpty()) {
         auto* box = new QComboBox(parent);
         box->addItems(column.PickList());
-        connect(box, &QComboBox::activated, this, [this, box] {
-            Q_EMIT const_cast<GridDelegate*>(this)->commitData(box);
-        });
+        connect(box, &QComboBox::activated, this,
+                [this, box] { Q_EMIT const_cast<GridDelegate*>(this)->commitData(box); });
         editor = box;
     } else if (column.ButtonStyle() == TColumnButtonStyle::cbsEllipsis) {
         auto* frame = new QWidget(parent);

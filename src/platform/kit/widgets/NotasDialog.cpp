@@ -69,9 +69,11 @@ void NotasDialog::fill() {
     const SField* texto = m_notas.FieldByName(u"TEX_NOTA"_s);
     m_lista->setRowCount(m_notas.RecordCount());
     for (int row = 0; row < m_notas.RecordCount(); ++row) {
-        const QString when = m_notas.ValueAt(row, *fecha).toDateTime().toString(u"dd/MM/yyyy HH:mm"_s);
+        const QString when =
+            m_notas.ValueAt(row, *fecha).toDateTime().toString(u"dd/MM/yyyy HH:mm"_s);
         m_lista->setItem(row, 0, new QTableWidgetItem(when));
-        m_lista->setItem(row, userColumn, new QTableWidgetItem(m_notas.DisplayTextAt(row, *usuario).trimmed()));
+        m_lista->setItem(row, userColumn,
+                         new QTableWidgetItem(m_notas.DisplayTextAt(row, *usuario).trimmed()));
         m_lista->setItem(row, 2, new QTableWidgetItem(m_notas.DisplayTextAt(row, *texto)));
     }
     m_lista->resizeColumnToContents(0);

@@ -34,7 +34,8 @@ void TDBEdit::showField() {
         setText(hasFocus() && !isReadOnly() ? field->Text() : field->DisplayText());
         setMaxLength(field->IsText() && field->Size() > 0 ? field->Size() : 32767);
         const bool numeric = !field->IsText() && field->DataType() != FieldType::DateTime;
-        setAlignment(numeric ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+        setAlignment(numeric ? Qt::AlignRight | Qt::AlignVCenter
+                             : Qt::AlignLeft | Qt::AlignVCenter);
     }
     m_typed = false;
     updateState();
@@ -46,15 +47,16 @@ void TDBEdit::updateState() {
     if (m_colorSet) return;
     const bool displayOnly = field && (field->Calculated() || field->ReadOnly());
     QPalette colors = palette();
-    colors.setColor(QPalette::Base, displayOnly ? displayOnlyColor()
-                                                : QPalette().color(QPalette::Base));
+    colors.setColor(QPalette::Base,
+                    displayOnly ? displayOnlyColor() : QPalette().color(QPalette::Base));
     setPalette(colors);
 }
 
 bool TDBEdit::modifiesText(const QKeyEvent& event) const {
     if (event.matches(QKeySequence::Paste) || event.matches(QKeySequence::Cut)) return true;
     if (event.key() == Qt::Key_Backspace || event.key() == Qt::Key_Delete) return true;
-    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
     const QString text = event.text();
     return !text.isEmpty() && text.at(0).isPrint();
 }
@@ -74,7 +76,8 @@ void TDBEdit::keyPressEvent(QKeyEvent* event) {
             }
             break;
         default:
-            if (!isReadOnly() && m_autoEdit && !m_link.Editing() && modifiesText(*event)) m_link.Edit();
+            if (!isReadOnly() && m_autoEdit && !m_link.Editing() && modifiesText(*event))
+                m_link.Edit();
             break;
     }
     QLineEdit::keyPressEvent(event);

@@ -1,10 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <functional>
 #include <memory>
 #include <vector>
-
-#include <QString>
 
 #include "TColumn.h"
 

@@ -83,7 +83,8 @@ void TVInfoAyuda::Abrir(const QLabel* label) const {
 bool TVInfoAyuda::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        if (auto* label = qobject_cast<QLabel*>(watched); label && m_links.contains(label)) Abrir(label);
+        if (auto* label = qobject_cast<QLabel*>(watched); label && m_links.contains(label))
+            Abrir(label);
     }
     return QObject::eventFilter(watched, event);
 }

@@ -70,8 +70,10 @@ void TVNavegador::SetDataSource(SDataSource* dataSource) {
     disconnect(m_stateChange);
     m_dataSource = dataSource;
     if (dataSource) {
-        m_dataChange = connect(dataSource, &SDataSource::DataChange, this, [this] { updateButtons(); });
-        m_stateChange = connect(dataSource, &SDataSource::StateChange, this, [this] { updateButtons(); });
+        m_dataChange =
+            connect(dataSource, &SDataSource::DataChange, this, [this] { updateButtons(); });
+        m_stateChange =
+            connect(dataSource, &SDataSource::StateChange, this, [this] { updateButtons(); });
     }
     updateButtons();
 }
@@ -108,7 +110,8 @@ void TVNavegador::updateButtons() {
     enable(TNavigateBtn::nbCancel, inEdit);
     enable(TNavigateBtn::nbRefresh, active && !inEdit);
     for (int i = 0; i < navigateButtonCount; ++i)
-        m_buttons[static_cast<size_t>(i)]->setVisible(m_visible.testFlag(static_cast<TNavigateBtn>(i)));
+        m_buttons[static_cast<size_t>(i)]->setVisible(
+            m_visible.testFlag(static_cast<TNavigateBtn>(i)));
 }
 
 void TVNavegador::BtnClick(TNavigateBtn button) {
@@ -132,8 +135,9 @@ void TVNavegador::BtnClick(TNavigateBtn button) {
             break;
         case TNavigateBtn::nbDelete: {
             if (m_confirmDelete) {
-                QMessageBox ask(QMessageBox::Question, window()->windowTitle(), u"¿Borrar el registro?"_s,
-                                QMessageBox::Yes | QMessageBox::No, window());
+                QMessageBox ask(QMessageBox::Question, window()->windowTitle(),
+                                u"¿Borrar el registro?"_s, QMessageBox::Yes | QMessageBox::No,
+                                window());
                 ask.button(QMessageBox::Yes)->setText(u"Sí"_s);
                 ask.setDefaultButton(QMessageBox::No);
                 if (DialogRunner::run(ask) != QMessageBox::Yes) return;
@@ -160,7 +164,8 @@ void TVNavegador::BtnClick(TNavigateBtn button) {
 void TVNavegador::refresh(SClientDataSet& dataSet) {
     if (dataSet.ChangeCount() > 0)
         throw EWidgetError(
-            u"Hay cambios sin aplicar en %1: grábelos o cancélelos antes de refrescar"_s.arg(dataSet.objectName()));
+            u"Hay cambios sin aplicar en %1: grábelos o cancélelos antes de refrescar"_s.arg(
+                dataSet.objectName()));
     const int recNo = dataSet.RecNo();
     dataSet.Close();
     dataSet.Open();

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <array>
-
 #include <QFlags>
 #include <QPointer>
 #include <QToolButton>
 #include <QWidget>
+#include <array>
 
 #include "kit/SDataSource.h"
 

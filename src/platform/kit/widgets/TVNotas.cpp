@@ -36,8 +36,8 @@ QString TVNotas::LlaveRegistro() const {
             if (field->IsKey()) names.append(field->FieldName());
     if (names.isEmpty())
         throw EWidgetError(u"%1: falta el campo llave de los registros"_s.arg(objectName()));
-    const bool ofCompany = dataSet->FindField(u"COD_EMPR"_s) &&
-                           !names.contains(u"COD_EMPR"_s, Qt::CaseInsensitive);
+    const bool ofCompany =
+        dataSet->FindField(u"COD_EMPR"_s) && !names.contains(u"COD_EMPR"_s, Qt::CaseInsensitive);
     // The same employee code exists in every company: the company is part of the key.
     if (ofCompany) names.prepend(u"COD_EMPR"_s);
     QStringList values;
@@ -50,18 +50,18 @@ void TVNotas::Mostrar() {
     SClientDataSet* dataSet = m_link.DataSet();
     if (!dataSet || !dataSet->Active() || dataSet->IsEmpty()) return;
     if (!dataSet->RemoteServer())
-        throw EWidgetError(u"%1: falta la conexión con el servidor de aplicaciones"_s.arg(objectName()));
+        throw EWidgetError(
+            u"%1: falta la conexión con el servidor de aplicaciones"_s.arg(objectName()));
     const QString programa = m_nombreForma.isEmpty() ? window()->objectName() : m_nombreForma;
     const QString llave = LlaveRegistro();
 
     SClientDataSet notas(nullptr, u"SClntGnNotas"_s);
     notas.SetProviderName(providerName);
     notas.SetRemoteServer(dataSet->RemoteServer());
-    notas.SetCommandText(
-        u"SELECT * FROM GN_NOTAS WHERE COD_PROG = :P_COD_PROG AND LLA_REGI = :P_LLA_REGI ORDER BY FEC_NOTA DESC"_s);
-    notas.Params().CreateParam(u"P_COD_PROG"_s, FieldType::Text).SetAsString(programa);
-    notas.Params().CreateParam(u"P_LLA_REGI"_s, FieldType::Text).SetAsString(llave);
+    notas.Params().CreateParam(u"COD_PROG"_s, FieldType::Text).SetAsString(programa);
+    notas.Params().CreateParam(u"LLA_REGI"_s, FieldType::Text).SetAsString(llave);
     notas.Open();
+    notas.SortBy(u"FEC_NOTA"_s, false);
 
     NotasDialog dialog(notas, programa, llave, m_usuario, window());
     dialog.setWindowTitle(m_tituloForma.isEmpty() ? u"Notas / Alertas"_s

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <functional>
-
 #include <QPointer>
 #include <QStringList>
 #include <QToolButton>
+#include <functional>
 
 #include "kit/SClientDataSet.h"
 #include "kit/SDCOMConnection.h"

@@ -33,6 +33,8 @@ TVelmarDBgrid::TVelmarDBgrid(QWidget* parent)
     m_columns.m_onChanged = [this] {
         m_model.Synchronize();
         applyColumns();
+        horizontalHeader()->viewport()->update();
+        viewport()->update();
     };
     m_model.SetRowColors(m_colorFilaA, m_colorFilaB);
     applyPalette();
@@ -50,8 +52,10 @@ void TVelmarDBgrid::SetDataSource(SDataSource* dataSource) {
     disconnect(m_stateChange);
     m_dataSource = dataSource;
     if (dataSource) {
-        m_dataChange = connect(dataSource, &SDataSource::DataChange, this, &TVelmarDBgrid::dataSetChanged);
-        m_stateChange = connect(dataSource, &SDataSource::StateChange, this, &TVelmarDBgrid::stateChanged);
+        m_dataChange =
+            connect(dataSource, &SDataSource::DataChange, this, &TVelmarDBgrid::dataSetChanged);
+        m_stateChange =
+            connect(dataSource, &SDataSource::StateChange, this, &TVelmarDBgrid::stateChanged);
     }
     stateChanged();
 }
@@ -63,11 +67,13 @@ SClientDataSet* TVelmarDBgrid::DataSet() const {
 void TVelmarDBgrid::SetColorFilaA(const QColor& color) {
     m_colorFilaA = color;
     m_model.SetRowColors(m_colorFilaA, m_colorFilaB);
+    viewport()->update();
 }
 
 void TVelmarDBgrid::SetColorFilaB(const QColor& color) {
     m_colorFilaB = color;
     m_model.SetRowColors(m_colorFilaA, m_colorFilaB);
+    viewport()->update();
 }
 
 void TVelmarDBgrid::SetColorFoco(const QColor& color) {
@@ -100,7 +106,8 @@ void TVelmarDBgrid::SetSelectedIndex(int column) {
     const int row = currentIndex().isValid() ? currentIndex().row() : 0;
     if (row >= m_model.rowCount()) return;
     m_following = true;
-    selectionModel()->setCurrentIndex(m_model.index(row, column), QItemSelectionModel::ClearAndSelect);
+    selectionModel()->setCurrentIndex(m_model.index(row, column),
+                                      QItemSelectionModel::ClearAndSelect);
     m_following = false;
 }
 
@@ -130,7 +137,10 @@ void TVelmarDBgrid::synchronize() {
         applyColumns();
         return;
     }
-    if (m_model.Synchronize()) applyColumns();
+    if (m_model.Synchronize())
+        applyColumns();
+    else
+        viewport()->update();
 }
 
 void TVelmarDBgrid::followCursor() {
@@ -143,7 +153,8 @@ void TVelmarDBgrid::followCursor() {
     int column = current.isValid() ? current.column() : 0;
     while (column < m_model.columnCount() - 1 && isColumnHidden(column)) ++column;
     m_following = true;
-    selectionModel()->setCurrentIndex(m_model.index(row, column), QItemSelectionModel::ClearAndSelect);
+    selectionModel()->setCurrentIndex(m_model.index(row, column),
+                                      QItemSelectionModel::ClearAndSelect);
     m_following = false;
 }
 
@@ -161,7 +172,8 @@ void TVelmarDBgrid::currentChanged(const QModelIndex& current, const QModelIndex
         if (dataSet->RecordCount() < rowsBefore && left < row) --row;
         dataSet->SetRecNo(row + 1);
     } catch (...) {
-        QMetaObject::invokeMethod(this, [this] { followCursor(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { followCursor(); }, Qt::QueuedConnection);
         throw;
     }
     followCursor();
@@ -251,7 +263,8 @@ void TVelmarDBgrid::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TVelmarDBgrid::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || m_keyFiltered) return QTableView::eventFilter(watched, event);
+    if (event->type() != QEvent::KeyPress || m_keyFiltered)
+        return QTableView::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     QKeyEvent* replaced = nullptr;
     if (!filterKey(*key, replaced)) return true;

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <functional>
-
 #include <QColor>
 #include <QPointer>
 #include <QTableView>
+#include <functional>
 
 #include "DataSetTableModel.h"
 #include "TDBGridColumns.h"

@@ -20,9 +20,9 @@ void TVrCmbCodigo::SetItems(const QStringList& items) {
 }
 
 void TVrCmbCodigo::AddItem(const QString& item, const QString& codigo) {
-    while (m_codigos.size() < count()) m_codigos.append(QString());
+    m_codigos.resize(count());
     addItem(item);
-    m_codigos.insert(count() - 1, codigo);
+    m_codigos.append(codigo);
 }
 
 void TVrCmbCodigo::ClearItems() {
@@ -33,7 +33,8 @@ void TVrCmbCodigo::ClearItems() {
 QString TVrCmbCodigo::CodigoAt(int index) const {
     if (index < 0 || index >= count()) return {};
     if (index >= m_codigos.size())
-        throw EWidgetError(u"La opción «%1» de %2 no tiene código"_s.arg(itemText(index), objectName()));
+        throw EWidgetError(
+            u"La opción «%1» de %2 no tiene código"_s.arg(itemText(index), objectName()));
     return m_codigos.at(index);
 }
 

@@ -27,10 +27,11 @@ void TVrDivPol::Elegir() {
     if (!dataSet || !dataSet->Active()) return;
     if (m_campos.size() != 4)
         throw EWidgetError(
-            u"%1: la lista de campos debe nombrar el país, el departamento, el municipio y la localidad"_s.arg(
-                objectName()));
+            u"%1: la lista de campos debe nombrar el país, el departamento, el municipio y la localidad"_s
+                .arg(objectName()));
     if (!m_connection)
-        throw EWidgetError(u"%1: falta la conexión con el servidor de aplicaciones"_s.arg(objectName()));
+        throw EWidgetError(
+            u"%1: falta la conexión con el servidor de aplicaciones"_s.arg(objectName()));
 
     std::array<std::optional<int>, 4> current;
     for (size_t i = 0; i < current.size(); ++i) {
@@ -41,8 +42,8 @@ void TVrDivPol::Elegir() {
     if (DialogRunner::run(dialog) != QDialog::Accepted) return;
 
     const DivPolChoice choice = dialog.Choice();
-    const std::array<std::optional<int>, 4> codes{choice.pais, choice.departamento, choice.municipio,
-                                                   choice.localidad};
+    const std::array<std::optional<int>, 4> codes{choice.pais, choice.departamento,
+                                                  choice.municipio, choice.localidad};
     m_link.Edit();
     // In order: a country or department check may clear the levels below it.
     for (size_t i = 0; i < codes.size(); ++i) {
