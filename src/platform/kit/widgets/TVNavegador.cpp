@@ -2,6 +2,8 @@
 
 #include <QHBoxLayout>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QStyle>
 
 #include "DialogRunner.h"
@@ -21,10 +23,10 @@ struct ButtonLook {
 };
 
 constexpr std::array<ButtonLook, navigateButtonCount> looks{{
-    {u"btnPrimero", u"Primer registro", QStyle::SP_MediaSkipBackward},
-    {u"btnAnterior", u"Registro anterior", QStyle::SP_MediaSeekBackward},
-    {u"btnSiguiente", u"Registro siguiente", QStyle::SP_MediaSeekForward},
-    {u"btnUltimo", u"Último registro", QStyle::SP_MediaSkipForward},
+    {u"btnPrimero", u"Primer registro", QStyle::SP_CustomBase},
+    {u"btnAnterior", u"Registro anterior", QStyle::SP_CustomBase},
+    {u"btnSiguiente", u"Registro siguiente", QStyle::SP_CustomBase},
+    {u"btnUltimo", u"Último registro", QStyle::SP_CustomBase},
     {u"btnInsertar", u"Insertar registro", QStyle::SP_FileDialogNewFolder},
     {u"btnBorrar", u"Borrar registro", QStyle::SP_TrashIcon},
     {u"btnEditar", u"Editar registro", QStyle::SP_FileDialogDetailedView},
@@ -32,6 +34,22 @@ constexpr std::array<ButtonLook, navigateButtonCount> looks{{
     {u"btnCancelar", u"Cancelar cambios", QStyle::SP_DialogCancelButton},
     {u"btnRefrescar", u"Refrescar datos", QStyle::SP_BrowserReload},
 }};
+
+// A triangle pointing left or right, with a bar at its tip for first and last: the style's
+// media icons are not drawn by every style.
+QIcon moveIcon(bool toRight, bool withBar) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(40, 70, 120));
+    const qreal tip = toRight ? 12 : 4;
+    const qreal base = toRight ? 5 : 11;
+    painter.drawPolygon(QPolygonF{QPointF(tip, 8), QPointF(base, 3), QPointF(base, 13)});
+    if (withBar) painter.drawRect(QRectF(toRight ? 12 : 2, 3, 2, 10));
+    return QIcon(pixmap);
+}
 
 bool editing(const SClientDataSet& dataSet) {
     return dataSet.State() == TDataSetState::dsEdit || dataSet.State() == TDataSetState::dsInsert;
@@ -48,7 +66,13 @@ TVNavegador::TVNavegador(QWidget* parent) : QWidget(parent), m_visible(AllButton
         auto* tool = new QToolButton(this);
         tool->setObjectName(QString::fromUtf16(looks[i].name));
         tool->setToolTip(QString::fromUtf16(looks[i].hint));
-        tool->setIcon(style()->standardIcon(looks[i].icon));
+        if (button == TNavigateBtn::nbFirst || button == TNavigateBtn::nbPrior ||
+            button == TNavigateBtn::nbNext || button == TNavigateBtn::nbLast)
+            tool->setIcon(
+                moveIcon(button == TNavigateBtn::nbNext || button == TNavigateBtn::nbLast,
+                         button == TNavigateBtn::nbFirst || button == TNavigateBtn::nbLast));
+        else
+            tool->setIcon(style()->standardIcon(looks[i].icon));
         tool->setAutoRaise(true);
         connect(tool, &QToolButton::clicked, this, [this, button] { BtnClick(button); });
         layout->addWidget(tool);

@@ -181,7 +181,7 @@ void TVelmarDBgrid::currentChanged(const QModelIndex& current, const QModelIndex
 
 void TVelmarDBgrid::applyColumns() {
     const QFontMetrics metrics = fontMetrics();
-    const int charWidth = metrics.averageCharWidth();
+    const int charWidth = metrics.horizontalAdvance(u'0');
     for (int i = 0; i < m_columns.Count() && i < m_model.columnCount(); ++i) {
         const TColumn& column = m_columns.Items(i);
         setColumnHidden(i, !column.Visible());
