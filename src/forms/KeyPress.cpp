@@ -1,0 +1,51 @@
+#include "KeyPress.h"
+
+#include <QKeyEvent>
+#include <QLocale>
+
+namespace keypress {
+
+QChar KeyChar(const QKeyEvent& event) {
+    const int key = event.key();
+    if (event.modifiers() & Qt::ControlModifier) {
+        if (key >= Qt::Key_A && key <= Qt::Key_Z) return QChar(char16_t(key - Qt::Key_A + 1));
+        return QChar();
+    }
+    switch (key) {
+        case Qt::Key_Backspace:
+            return QChar(char16_t(8));
+        case Qt::Key_Tab:
+            return QChar(char16_t(9));
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return QChar(char16_t(13));
+        default:
+            break;
+    }
+    const QString text = event.text();
+    return text.isEmpty() ? QChar() : text.at(0);
+}
+
+QChar DateSeparator(const QLocale& locale) {
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    for (const QChar c : format)
+        if (!c.isLetter() && !c.isSpace()) return QChar(char16_t(c.unicode() & 0xFF));
+    return QChar(u'/');
+}
+
+bool IsDateKey(QChar key, QChar separator) {
+    switch (key.unicode()) {
+        case 3:  // copy
+        case 7:
+        case 8:   // backspace
+        case 9:   // tab
+        case 13:  // enter
+        case 22:  // paste
+        case 24:  // cut
+            return true;
+        default:
+            return (key >= u'0' && key <= u'9') || key == separator;
+    }
+}
+
+}  // namespace keypress

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+#include "IFrmNmPesunView.h"
+#include "UGnNorma.h"
+#include "ui_UNmPesun.h"
+
+class QLabel;
+class TDtmNmPesun;
+
+namespace kit {
+class SField;
+class TColumn;
+class TDBCheckBox;
+class TVInfoAyuda;
+class TVelmarDBgrid;
+}  // namespace kit
+
+// The four tracked parameters of a worker record as they were when the record was reached.
+struct TRecInfoPersona {
+    QVariant TipTrab;  // TIP_TRAB
+    QVariant RegPens;  // REG_PENS
+    QVariant SctSalu;  // SCT_SALU
+    QVariant RegAses;  // REG_ASES
+};
+
+// The grid's first column bound to a field of that name (case ignored); nullptr when none.
+kit::TColumn* BuscarColumna(const kit::TVelmarDBgrid& grid, const QString& fieldName);
+
+// The main form: the worker records of the selected company, in the master grid and in a
+// header and eight tabs bound to the data module's worker dataset through dtsFrm. The data
+// module must outlive the form.
+class TFrmNmPesun : public framework::TfrmFormaMaestro,
+                    public IFrmNmPesunView,
+                    public Ui::TFrmNmPesun {
+    Q_OBJECT
+    Q_PROPERTY(QString CodiUsua READ GetCodiUsua)
+    Q_PROPERTY(QString NombProg READ GetNombProg)
+
+public:
+    // Lays the form out, binds its controls and runs FormCreate.
+    explicit TFrmNmPesun(TDtmNmPesun& dataModule, QWidget* parent = nullptr);
+    ~TFrmNmPesun() override;
+
+    QString GetCodiUsua() const;
+    QString GetNombProg() const;
+    const TRecInfoPersona& RecInfoPersona() const { return *FRecInfoPersona; }
+
+    void FormCreate() override;
+    void cmbEmpresaChange() override;
+    void dtsFrmDataChange(kit::SField* Field) override;
+    void DBGFrmKeyPress(QChar& Key) override;
+
+    void DBChckBxPER_FORMClick();
+    void DBChckBxDES_DEENClick();
+    void DBChckBxDES_DEREClick();
+    void DBChkEPS_AFILClick();
+    void DBComboBox8Change();
+    void DBEFIN_DEDEKeyPress(QChar& Key);
+    void DBEFFI_DEDEKeyPress(QChar& Key);
+    void DBEFIN_DEREKeyPress(QChar& Key);
+    void DBEFFI_DEREKeyPress(QChar& Key);
+
+    // What the data module asks of the form.
+    void setEpsAmountsEditable(bool editable, const QColor& color) override;
+    QStringList comboItems(const QString& fieldName) const override;
+    QString companyName() const override;
+
+    // Opens, for a pressed label, the program that keeps the data behind it.
+    kit::TVInfoAyuda* const VInfoAyuda;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Creation, company change and information labels (UNmPesun.cpp).
+    void bindControls();
+    void buildGrids();
+    void VincularEtiquetasInformacion();
+    void CrearLlavesInformacion();
+    QList<QLabel*> EtiquetasInformacion() const;
+
+    // State that follows the record (UNmPesunState.cpp).
+    bool Editando() const;
+    void HabilitarBusquedas();
+    void MostrarPestanas();
+    void AplicarTipoTrabajador();
+    void TomarParametros();
+    void MarcarCasilla(kit::TDBCheckBox& box, bool ticked);
+
+    // Dependent controls and keys (UNmPesunControls.cpp).
+    void connectControls();
+    void setTabShown(QWidget* page, bool shown);
+    void FiltrarTeclaFecha(QChar& Key) const;
+    bool teclaDetalle(QWidget& widget, QKeyEvent& event);
+    void fixRadioTabOrder();
+
+    TDtmNmPesun& DtmNmPesun;
+    std::unique_ptr<TRecInfoPersona> FRecInfoPersona;
+};

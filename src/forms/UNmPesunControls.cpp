@@ -1,0 +1,165 @@
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLocale>
+
+#include "DNmPesun.h"
+#include "KeyPress.h"
+#include "UNmPesun.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QColor kBlanco(255, 255, 255);
+const QColor kGris(233, 233, 233);
+
+const QStringList kSituacionesAfiliado = {
+    u"10-ACTIVO O SUBSIDIADO (EPS/SERV. PROPIOS)"_s,
+    u"12-BAJA (EPS/SERV. PROPIOS)"_s,
+    u"14-SUSPENSIÓN PERFECTA (EPS/SERV. PROPIOS)"_s,
+    u"18-SIN VÍNCULO LABORAL CON CONCEPTOS PENDIENTE DE LIQUIDAR (EPS/SERV. PROPIOS)"_s,
+};
+
+const QStringList kSituacionesNoAfiliado = {
+    u"11-ACTIVO O SUBSIDIADO"_s,
+    u"13-BAJA"_s,
+    u"15-SUSPENSIÓN PERFECTA"_s,
+    u"19-SIN VÍNCULO LABORAL CON CONCEPTOS PENDIENTE DE LIQUIDAR"_s,
+};
+
+}  // namespace
+
+void TFrmNmPesun::connectControls() {
+    connect(DBChckBxPER_FORM, &QCheckBox::clicked, this, [this] { DBChckBxPER_FORMClick(); });
+    connect(DBChckBxDES_DEEN, &QCheckBox::clicked, this, [this] { DBChckBxDES_DEENClick(); });
+    connect(DBChckBxDES_DERE, &QCheckBox::clicked, this, [this] { DBChckBxDES_DEREClick(); });
+    connect(DBChkEPS_AFIL, &QCheckBox::clicked, this, [this] { DBChkEPS_AFILClick(); });
+    connect(DBComboBox8, &kit::TDBComboBox::Change, this, [this] { DBComboBox8Change(); });
+    // Entering or leaving the edit state tells the data source of no field change, yet the
+    // lookups that work only while editing must follow it.
+    connect(dtsFrm, &kit::SDataSource::StateChange, this, [this] { HabilitarBusquedas(); });
+
+    const auto widgets = PnlDetalle->findChildren<QWidget*>();
+    for (QWidget* widget : widgets) {
+        if (TabShtHabientes->isAncestorOf(widget)) continue;  // the grid keeps its own keys
+        if (widget->focusPolicy() != Qt::NoFocus) widget->installEventFilter(this);
+    }
+}
+
+void TFrmNmPesun::setTabShown(QWidget* page, bool shown) {
+    PageControl1->setTabVisible(PageControl1->indexOf(page), shown);
+}
+
+void TFrmNmPesun::DBChckBxPER_FORMClick() {
+    setTabShown(TbShtPersonal, DBChckBxPER_FORM->isChecked());
+}
+
+void TFrmNmPesun::DBChckBxDES_DEENClick() {
+    setTabShown(TbShtEnvio, DBChckBxDES_DEEN->isChecked());
+}
+
+void TFrmNmPesun::DBChckBxDES_DEREClick() {
+    setTabShown(TbShtRecibo, DBChckBxDES_DERE->isChecked());
+}
+
+void TFrmNmPesun::DBChkEPS_AFILClick() {
+    kit::SField* EPS_CODI = DtmNmPesun.QryNmPesunEPS_CODI;
+    const bool editando = Editando();
+    // Detached, replacing the list leaves the record alone.
+    DBComboBox8->SetDataField(QString());
+    if (DBChkEPS_AFIL->isChecked()) {
+        DBComboBox8->SetItems(kSituacionesAfiliado);
+        if (editando) EPS_CODI->SetAsInteger(1);
+        DbEdtEPS_CODI->setEnabled(true);
+        setEpsAmountsEditable(true, kBlanco);
+    } else {
+        DBComboBox8->SetItems(kSituacionesNoAfiliado);
+        DbEdtEPS_CODI->setEnabled(false);
+        if (editando) EPS_CODI->Clear();
+        setEpsAmountsEditable(false, kGris);
+    }
+    DBComboBox8->SetDataField(u"EPS_SITU"_s);
+    if (editando) DBComboBox8->SetItemIndex(0);
+}
+
+void TFrmNmPesun::DBComboBox8Change() {
+    const bool editable = DBComboBox8->currentIndex() == 0 && DBChkEPS_AFIL->isChecked();
+    setEpsAmountsEditable(editable, editable ? kBlanco : kGris);
+}
+
+void TFrmNmPesun::FiltrarTeclaFecha(QChar& Key) const {
+    if (!keypress::IsDateKey(Key, keypress::DateSeparator(QLocale()))) Key = QChar();
+}
+
+void TFrmNmPesun::DBEFIN_DEDEKeyPress(QChar& Key) { FiltrarTeclaFecha(Key); }
+
+void TFrmNmPesun::DBEFFI_DEDEKeyPress(QChar& Key) { FiltrarTeclaFecha(Key); }
+
+void TFrmNmPesun::DBEFIN_DEREKeyPress(QChar& Key) { FiltrarTeclaFecha(Key); }
+
+void TFrmNmPesun::DBEFFI_DEREKeyPress(QChar& Key) { FiltrarTeclaFecha(Key); }
+
+void TFrmNmPesun::DBGFrmKeyPress(QChar& Key) {
+    framework::TfrmFormaMaestro::DBGFrmKeyPress(Key);
+    const kit::SField* field = DBGFrm->SelectedField();
+    if (!field || field->FieldName() != u"MAD_RESF"_s) return;
+    Key = Key.toUpper();
+    if (Key != u'S' && Key != u'N' && Key != QChar(char16_t(8))) Key = QChar();
+}
+
+bool TFrmNmPesun::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType())
+        return teclaDetalle(*static_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(event));
+    return framework::TfrmFormaMaestro::eventFilter(watched, event);
+}
+
+// Keys of the detail panel: the date edits' filter; Enter moves on like Tab; Esc drops what
+// was typed in an edit, and else cancels the record's edit.
+bool TFrmNmPesun::teclaDetalle(QWidget& widget, QKeyEvent& event) {
+    using KeyPress = void (TFrmNmPesun::*)(QChar&);
+    const std::pair<QWidget*, KeyPress> fechas[] = {
+        {DBEFIN_DEDE, &TFrmNmPesun::DBEFIN_DEDEKeyPress},
+        {DBEFFI_DEDE, &TFrmNmPesun::DBEFFI_DEDEKeyPress},
+        {DBEFIN_DERE, &TFrmNmPesun::DBEFIN_DEREKeyPress},
+        {DBEFFI_DERE, &TFrmNmPesun::DBEFFI_DEREKeyPress},
+    };
+    for (const auto& [edit, handler] : fechas) {
+        if (edit != &widget) continue;
+        QChar key = keypress::KeyChar(event);
+        if (key.isNull()) break;
+        (this->*handler)(key);
+        if (key.isNull()) return true;
+    }
+
+    const bool plain = (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    switch (event.key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: {
+            if (!plain) return false;
+            if (auto* edit = qobject_cast<kit::TDBEdit*>(&widget)) edit->UpdateRecord();
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, u"\t"_s);
+            QCoreApplication::sendEvent(&widget, &tab);
+            return true;
+        }
+        case Qt::Key_Escape: {
+            if (auto* edit = qobject_cast<QLineEdit*>(&widget); edit && edit->isModified())
+                return false;
+            if (!plain || !Editando()) return false;
+            DtmNmPesun.QryNmPesun->Cancel();
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+// The radio buttons are made when the groups get their items, after the .ui's tab order.
+void TFrmNmPesun::fixRadioTabOrder() {
+    QWidget* previous = DBENUM_CUSS;
+    for (const kit::TDBRadioGroup* group : {DBRdGrpSEG_PRIV, DBRdGrpIND_SCTR}) {
+        for (int i = 0; QRadioButton* button = group->Button(i); ++i) {
+            setTabOrder(previous, button);
+            previous = button;
+        }
+    }
+}

@@ -1,0 +1,76 @@
+#include "DNmPesun.h"
+#include "UNmPesun.h"
+
+using namespace Qt::StringLiterals;
+
+bool TFrmNmPesun::Editando() const {
+    const kit::TDataSetState state = DtmNmPesun.QryNmPesun->State();
+    return state == kit::TDataSetState::dsEdit || state == kit::TDataSetState::dsInsert;
+}
+
+void TFrmNmPesun::dtsFrmDataChange(kit::SField* Field) {
+    framework::TfrmFormaMaestro::dtsFrmDataChange(Field);
+    if (!FRecInfoPersona)
+        return;  // binding dtsFrm during creation, before the form follows records
+    HabilitarBusquedas();
+    if (!Field) {
+        TomarParametros();
+        MostrarPestanas();
+        AplicarTipoTrabajador();
+    }
+    if (Field == DtmNmPesun.QryNmPesunDES_DEEN)
+        MarcarCasilla(*DBChckBxIRI_SCTR, DtmNmPesun.QryNmPesunIRI_SCTR->AsString() != u"N"_s);
+    // The history of the tracked parameters is recorded at this point, before the worker
+    // type's controls follow a new type.
+    if (Field == DtmNmPesun.QryNmPesunTIP_TRAB) AplicarTipoTrabajador();
+}
+
+void TFrmNmPesun::HabilitarBusquedas() {
+    const bool editando = Editando();
+    VPFldcod_enti->setEnabled(editando && DBChkEPS_AFIL->isChecked());
+    VPFldRegPens->setEnabled(editando);
+}
+
+void TFrmNmPesun::TomarParametros() {
+    FRecInfoPersona->TipTrab = DtmNmPesun.QryNmPesunTIP_TRAB->Value();
+    FRecInfoPersona->RegPens = DtmNmPesun.QryNmPesunREG_PENS->Value();
+    FRecInfoPersona->SctSalu = DtmNmPesun.QryNmPesunSCT_SALU->Value();
+    FRecInfoPersona->RegAses = DtmNmPesun.QryNmPesunREG_ASES->Value();
+}
+
+void TFrmNmPesun::MostrarPestanas() {
+    setTabShown(TbShtEnvio, DtmNmPesun.QryNmPesunDES_DEEN->AsString() == u"S"_s);
+    setTabShown(TbShtRecibo, DtmNmPesun.QryNmPesunDES_DERE->AsString() == u"S"_s);
+    setTabShown(TbShtPersonal, DtmNmPesun.QryNmPesunPER_FORM->AsString() == u"S"_s);
+}
+
+void TFrmNmPesun::AplicarTipoTrabajador() {
+    const QString tipo = DtmNmPesun.QryNmPesunTIP_TRAB->AsString();
+
+    const bool ruc = tipo == u"67"_s || tipo == u"98"_s;
+    LblRucTipo->setVisible(ruc);
+    DBERUC_TIPO->setVisible(ruc);
+    if (kit::TColumn* column = BuscarColumna(*DBGFrm, u"RUC_TIPO"_s)) column->SetVisible(ruc);
+
+    const bool fdsa = tipo == u"56"_s || tipo == u"98"_s;
+    LblApoFdsa->setVisible(fdsa);
+    DBCmbCdgBxAPO_FDSA->setVisible(fdsa);
+    if (kit::TColumn* column = BuscarColumna(*DBGFrm, u"APO_FDSA"_s)) column->SetVisible(fdsa);
+    // Other types leave the lists as they are: the combo is hidden then.
+    if (tipo == u"56"_s) {
+        DBCmbCdgBxAPO_FDSA->ClearItems();
+        DBCmbCdgBxAPO_FDSA->AddItem(u"CTS, vacaciones y gratificaciones"_s, u"1"_s);
+        DBCmbCdgBxAPO_FDSA->AddItem(u"Solo gratificaciones"_s, u"2"_s);
+        DBCmbCdgBxAPO_FDSA->Refresh();
+    } else if (tipo == u"98"_s) {
+        DBCmbCdgBxAPO_FDSA->ClearItems();
+        DBCmbCdgBxAPO_FDSA->AddItem(u"No Retiene"_s, u"0"_s);
+        DBCmbCdgBxAPO_FDSA->AddItem(u"Si Retiene"_s, u"1"_s);
+        DBCmbCdgBxAPO_FDSA->Refresh();
+    }
+}
+
+// Ticks or unticks a data-aware box as a click would, so that the box writes its field.
+void TFrmNmPesun::MarcarCasilla(kit::TDBCheckBox& box, bool ticked) {
+    if (box.isChecked() != ticked) box.click();
+}

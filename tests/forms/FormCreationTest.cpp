@@ -1,0 +1,232 @@
+#include <QLabel>
+#include <QMenu>
+#include <QSignalBlocker>
+
+#include "FormFixture.h"
+#include "HostApplication.h"
+#include "SessionVariables.h"
+#include "kit/widgets/TVInfoAyuda.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QColor kGrey(233, 233, 233);
+
+// The catalogs and lists that a company change opens, with whether they are the company's own.
+struct Catalog {
+    kit::SClientDataSet* TDtmNmPesun::*dataSet;
+    bool ofTheCompany;
+};
+
+const Catalog kCatalogs[] = {
+    {&TDtmNmPesun::SClntNmDtpsu, true},  {&TDtmNmPesun::SClntNmDprsu, true},
+    {&TDtmNmPesun::SClntNmDcosu, true},  {&TDtmNmPesun::SClntNmDtmsu, true},
+    {&TDtmNmPesun::SClntNmDsesu, true},  {&TDtmNmPesun::SClntNmDcesu, true},
+    {&TDtmNmPesun::SClntNmDrlsu, true},  {&TDtmNmPesun::SClntNmDnesu, true},
+    {&TDtmNmPesun::SClntNmDstsu, true},  {&TDtmNmPesun::SClntNmDtcsu, true},
+    {&TDtmNmPesun::SClntBiTiptr, true},  {&TDtmNmPesun::SClntBiTipoc, true},
+    {&TDtmNmPesun::SClntNmTnomi, true},  {&TDtmNmPesun::SClntNmGprot, true},
+    {&TDtmNmPesun::SClntBiEmple, true},  {&TDtmNmPesun::SClntBiFamil, true},
+    {&TDtmNmPesun::SClntGnTerce, true},  {&TDtmNmPesun::SClntNmAeper, true},
+    {&TDtmNmPesun::SClntNmEntid, true},  {&TDtmNmPesun::SClntGnPaise, false},
+    {&TDtmNmPesun::SClntGnDivip, false}, {&TDtmNmPesun::SClntNmHpesu, false},
+};
+
+// The information labels in the order of their programs, as the server is asked for them.
+struct InfoLabel {
+    const char* label;
+    const char* program;
+    QStringList keys;  // the program's key columns; none for the SUNAT parameter tables
+};
+
+const InfoLabel kInfoLabels[] = {
+    {"Label4", "VNmContr", {u"cod_empl"_s, u"nro_cont"_s}},
+    {"Label1", "VBiEmple", {u"cod_empl"_s}},
+    {"Label6", "VBiTiptr", {u"COD_TTRA"_s}},
+    {"Label7", "VBiTipoc", {u"COD_OCUP"_s}},
+    {"Label23", "VNmTnomi", {u"cod_tnom"_s}},
+    {"Label24", "VNmGprot", {u"cod_gpro"_s}},
+    {"LblRucDede", "VGnTerce", {u"COD_TERC"_s}},
+    {"LblAceDede", "VNmAeper", {u"COD_ACTI"_s}},
+    {"LblRucDere", "VGnTerce", {u"COD_TERC"_s}},
+    {"LblAceDere", "VNmAeper", {u"COD_ACTI"_s}},
+    {"LblTIP_CONT", "VNmPasun", {}},
+    {"LblCatOcem", "VNmPasun", {}},
+    {"LblSiTrab", "VNmPasun", {}},
+    {"LblRegLabo", "VNmPasun", {}},
+    {"LblNIvEDuc", "VNmPasun", {}},
+    {"Label15", "VNmPasun", {}},
+    {"Label20", "VNmPasun", {}},
+    {"Label26", "VNmPasun", {}},
+    {"Label29", "VNmPasun", {}},
+    {"Label22", "VNmPasun", {}},
+};
+
+class FormCreationTest : public FormTest {
+protected:
+    QLabel* label(const char* name) const {
+        auto* found = form->findChild<QLabel*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    // Every program's path becomes the prefix followed by its code.
+    void setProgramPaths(const QString& prefix) {
+        database->exec(u"UPDATE GN_PROGR SET PAT_PROG = ? || COD_PROG"_s, {prefix});
+    }
+
+    void expectLabelsLinkedTo(const QString& prefix) {
+        for (const InfoLabel& info : kInfoLabels) {
+            SCOPED_TRACE(info.label);
+            EXPECT_EQ(form->VInfoAyuda->PathOf(label(info.label)),
+                      prefix + QLatin1String(info.program));
+            EXPECT_EQ(form->VInfoAyuda->KeysOf(label(info.label)), info.keys);
+        }
+    }
+
+    void expectCatalogsOpenFor(int company) {
+        for (const Catalog& catalog : kCatalogs) {
+            kit::SClientDataSet* dataSet = (*dm).*catalog.dataSet;
+            SCOPED_TRACE(dataSet->objectName().toStdString());
+            EXPECT_TRUE(dataSet->Active());
+            if (catalog.ofTheCompany) {
+                EXPECT_EQ(dataSet->Params().ParamByName(u"P_COD_EMPR"_s)->AsInteger(), company);
+            }
+        }
+        EXPECT_TRUE(dm->QryGnEmpre->Active());
+        EXPECT_EQ(dm->QryGnEmpre->Params()[0].AsInteger(), company);
+        EXPECT_EQ(dm->Empresa(), company);
+        EXPECT_EQ(dm->Usuario(), database->user());
+        EXPECT_EQ(framework::HostApplication::instance().Tag(), company);
+    }
+};
+
+}  // namespace
+
+TEST_F(FormCreationTest, CreationSetsTheSessionAndTheForm) {
+    EXPECT_EQ(framework::HostApplication::instance().Title(), u"Datos Básicos Sunat"_s);
+    EXPECT_EQ(framework::gStNombProg.toQString(), u"VNmPesun"_s);
+    EXPECT_EQ(form->GetNombProg(), u"VNmPesun"_s);
+    EXPECT_EQ(form->GetCodiUsua(), database->user());
+    EXPECT_EQ(framework::gStCampoLlave, u"COD_EMPL"_s);
+    EXPECT_EQ(framework::gByParametro, 3);
+    EXPECT_EQ(form->windowTitle(),
+              u"GESTION Y ADMON. DE REC. HUMANOS - Nómina - Datos Basicos SUNAT"_s);
+    EXPECT_EQ(form->NotasVelmar->TituloForma(), u"Datos Básicos Sunat"_s);
+    EXPECT_EQ(form->VNotas->TituloForma(), u"Datos Básicos Sunat"_s);
+    EXPECT_EQ(form->VNotas->CampoLlave(), u"COD_EMPL"_s);
+    EXPECT_EQ(form->VNotas->NombreForma(), u"FrmNmPesun"_s);
+    EXPECT_EQ(form->dtsFrm->DataSet(), dm->QryNmPesun);
+    EXPECT_EQ(form->DBQbe1->Dataset(), dm->QryNmPesun);
+    EXPECT_EQ(form->RptPreviewComponents(), QList<QObject*>{dm.get()});
+    EXPECT_TRUE(form->RecInfoPersona().TipTrab.isNull());
+}
+
+TEST_F(FormCreationTest, TabsComeInOrderWithTheirCaptionsAndTheFirstIsCurrent) {
+    const std::pair<const char*, QString> tabs[] = {
+        {"TabSheet1", u"General"_s},
+        {"TabSheet2", u"Salud / Pensión / Seguro"_s},
+        {"TbShtPersonal", u"Personal en Formación"_s},
+        {"TbShtEnvio", u"Destaco/Desplazo Envio"_s},
+        {"TbShtRecibo", u"‘Destaco/Desplazo Recibo"_s},
+        {"TbShtOtras", u"Otras Condiciones"_s},
+        {"TbShtDirecciones", u"Direcciones SUNAT"_s},
+        {"TabShtHabientes", u"Direcciones DERECHOHABIENTES"_s},
+    };
+    ASSERT_EQ(form->PageControl1->count(), 8);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(form->PageControl1->widget(i)->objectName(), QLatin1String(tabs[i].first));
+        EXPECT_EQ(form->PageControl1->tabText(i), tabs[i].second);
+    }
+    open();
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheet1);
+}
+
+TEST_F(FormCreationTest, EpsAmountsStartReadOnlyAndGrey) {
+    for (kit::TDBEdit* edit : {form->DBEdtValTeps, form->DBEdtPorEpsa}) {
+        EXPECT_TRUE(edit->isReadOnly()) << edit->objectName().toStdString();
+        EXPECT_EQ(edit->Color(), kGrey) << edit->objectName().toStdString();
+    }
+}
+
+TEST_F(FormCreationTest, MasterGridShowsItsColumnsWithTheSctrHealthChoices) {
+    open();
+    const kit::TDBGridColumns& columns = form->DBGFrm->Columns();
+    const char* leading[] = {"dtfNmbEmpresa", "ACT_USUA", "ACT_HORA", "ACT_ESTA",
+                             "COD_EMPR",      "NRO_CONT", "COD_EMPL", "DtfNomEmple"};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(columns[i].FieldName(), QLatin1String(leading[i]));
+        EXPECT_EQ(columns[i].Visible(), i >= 5) << leading[i];
+    }
+    EXPECT_EQ(columns[5].Title(), u"Contrato"_s);
+    EXPECT_EQ(columns[columns.Count() - 1].FieldName(), u"MAD_RESF"_s);
+    EXPECT_EQ(BuscarColumna(*form->DBGFrm, u"SCT_SALU"_s)->PickList(),
+              (QStringList{u"0-NINGUNO"_s, u"1-ESSALUD"_s, u"2-EPS"_s}));
+}
+
+TEST_F(FormCreationTest, FieldMenuLacksTheAuditLabels) {
+    QStringList captions;
+    for (const QAction* action : form->MenuCampos()->actions())
+        captions.append(action->property("caption").toString());
+    EXPECT_TRUE(captions.contains(u"Contrato"_s));
+    for (const QString& audit : {u"Usuario"_s, u"Código Empresa"_s, u"Fecha"_s, u"Operacion"_s})
+        EXPECT_FALSE(captions.contains(audit)) << audit.toStdString();
+}
+
+TEST_F(FormCreationTest, BuscarColumnaSkipsColumnsWithoutFieldAndIgnoresCase) {
+    kit::TVelmarDBgrid grid;
+    grid.SetDataSource(form->dtsFrm);
+    grid.Columns().Add(u"XXX_NONE"_s);
+    grid.Columns().Add(u"SCT_SALU"_s);
+    EXPECT_EQ(BuscarColumna(grid, u"sct_salu"_s), &grid.Columns()[1]);
+    EXPECT_EQ(BuscarColumna(grid, u"XXX_NONE"_s), nullptr);
+    EXPECT_EQ(BuscarColumna(grid, u"TIP_TRAB"_s), nullptr);
+}
+
+TEST_F(FormCreationTest, EveryCompanyChangeRunsEveryStepAgain) {
+    setProgramPaths(u"/opt/suite/"_s);
+    open();
+    expectCatalogsOpenFor(kCompany);
+    expectLabelsLinkedTo(u"/opt/suite/"_s);
+
+    // Rows and paths changed behind the form show only once the company changes again.
+    database->exec(
+        u"INSERT INTO NM_DNESU (COD_EMPR, NIV_EDUC, DES_EDUC) VALUES (?, 'T9', 'PRUEBA')"_s,
+        {kCompany});
+    setProgramPaths(u"/srv/nomina/"_s);
+    selectCompany(kOtherCompany);
+    expectCatalogsOpenFor(kOtherCompany);
+    expectLabelsLinkedTo(u"/srv/nomina/"_s);
+    EXPECT_FALSE(dm->SClntNmDnesu->Locate(u"NIV_EDUC"_s, u"T9"_s));
+
+    selectCompany(kCompany);
+    expectCatalogsOpenFor(kCompany);
+    EXPECT_TRUE(dm->SClntNmDnesu->Locate(u"NIV_EDUC"_s, u"T9"_s));
+}
+
+TEST_F(FormCreationTest, LabelsTakeThePathsByPosition) {
+    setProgramPaths(u"/opt/suite/"_s);
+    database->exec(u"DELETE FROM GN_PROGR WHERE COD_PROG = 'VGnTerce'"_s);
+    open();
+    for (const InfoLabel& info : kInfoLabels) {
+        SCOPED_TRACE(info.label);
+        const QString expected = QLatin1String(info.program) == u"VGnTerce"_s
+                                     ? QString()
+                                     : u"/opt/suite/"_s + QLatin1String(info.program);
+        EXPECT_EQ(form->VInfoAyuda->PathOf(label(info.label)), expected);
+    }
+}
+
+TEST_F(FormCreationTest, FailedServerCallKeepsThePreviousLinks) {
+    setProgramPaths(u"/opt/suite/"_s);
+    open();
+    database->exec(u"DROP TABLE GN_PROGR"_s);
+    {
+        const QSignalBlocker blocker(form->cmbEmpresa);
+        form->cmbEmpresa->setCurrentIndex(form->cmbEmpresa->findData(kOtherCompany));
+    }
+    EXPECT_NE(errorOf([&] { form->cmbEmpresaChange(); }), QString());
+    expectLabelsLinkedTo(u"/opt/suite/"_s);
+    EXPECT_EQ(dm->Empresa(), kOtherCompany) << "the steps before the call ran";
+}
