@@ -8,14 +8,14 @@ using T = TDtmNmPesun;
 
 namespace {
 
-struct DataSetSpec {
+struct DataSetDeclaration {
     kit::SClientDataSet* T::*member;
     QStringView name;
     QStringView provider;
     bool companyParameter;  // P_COD_EMPR: the provider returns one company's rows
 };
 
-constexpr DataSetSpec kDataSets[] = {
+constexpr DataSetDeclaration kDataSets[] = {
     {&T::QryNmPesun, u"QryNmPesun", u"DtsPNmPesun", false},
     {&T::SClntNmddsuf, u"SClntNmddsuf", u"SPrvdNmdduf", false},
     {&T::SClntNmHpesu, u"SClntNmHpesu", u"SPrvdrNmHpesu", false},
@@ -46,7 +46,7 @@ constexpr DataSetSpec kDataSets[] = {
 
 enum Mark { kKey = 1, kRequired = 2, kHidden = 4 };
 
-struct FieldSpec {
+struct FieldDeclaration {
     kit::SField* T::*member;
     QStringView name;
     FieldType type;
@@ -55,14 +55,14 @@ struct FieldSpec {
     int marks = 0;
 };
 
-struct CalcFieldSpec {
+struct CalcFieldDeclaration {
     kit::SField* T::*member;
     QStringView name;
     int size;
     QStringView label;
 };
 
-struct CatalogFieldSpec {
+struct CatalogFieldDeclaration {
     kit::SClientDataSet* T::*dataSet;
     kit::SField* T::*member;
     QStringView name;
@@ -70,7 +70,7 @@ struct CatalogFieldSpec {
     int size;
 };
 
-constexpr FieldSpec kWorkerFields[] = {
+constexpr FieldDeclaration kWorkerFields[] = {
     {&T::QryNmPesunACT_USUA, u"ACT_USUA", FieldType::FixedText, 8, u"Usuario"},
     {&T::QryNmPesunACT_HORA, u"ACT_HORA", FieldType::DateTime, 0, u"Fecha"},
     {&T::QryNmPesunACT_ESTA, u"ACT_ESTA", FieldType::FixedText, 1, u"Operacion"},
@@ -193,7 +193,7 @@ constexpr FieldSpec kWorkerFields[] = {
     {&T::QryNmPesunMAD_RESF, u"MAD_RESF", FieldType::Text, 1, u"Madre Responsabilidad Familiar"},
 };
 
-constexpr CalcFieldSpec kWorkerCalcFields[] = {
+constexpr CalcFieldDeclaration kWorkerCalcFields[] = {
     {&T::QryNmPesunDtfNomEmple, u"DtfNomEmple", 40, u"Nombre"},
     {&T::QryNmPesunDtfApeEmple, u"DtfApeEmple", 40, u"Apellido"},
     {&T::QryNmPesunDtfNvelEducativo, u"DtfNvelEducativo", 100, u"Nombre Nivel Educativo"},
@@ -239,7 +239,7 @@ constexpr CalcFieldSpec kWorkerCalcFields[] = {
     {&T::QryNmPesunDtfNmbLocSunat2, u"DtfNmbLocSunat2", 100, u"Nombre Localidad Dirección SUNAT 2"},
 };
 
-constexpr FieldSpec kDependantFields[] = {
+constexpr FieldDeclaration kDependantFields[] = {
     {&T::SClntNmddsufACT_USUA, u"ACT_USUA", FieldType::Text, 8, {}, kRequired},
     {&T::SClntNmddsufACT_HORA, u"ACT_HORA", FieldType::DateTime, 0, {}, kRequired},
     {&T::SClntNmddsufACT_ESTA, u"ACT_ESTA", FieldType::Text, 1, {}, kRequired},
@@ -291,7 +291,7 @@ constexpr FieldSpec kDependantFields[] = {
     {&T::SClntNmddsufREF_DIR2, u"REF_DIR2", FieldType::Text, 40, u"Dirección 2-Referencia"},
 };
 
-constexpr CalcFieldSpec kDependantCalcFields[] = {
+constexpr CalcFieldDeclaration kDependantCalcFields[] = {
     {&T::SClntNmddsufDtfNmbPaisSunat1, u"DtfNmbPaisSunat1", 100, u"Nombre Pais Dirección SUNAT 1"},
     {&T::SClntNmddsufDftmNmbDtoSunat1, u"DftmNmbDtoSunat1", 100,
      u"Nombre Departamento Dirección SUNAT 1"},
@@ -309,7 +309,7 @@ constexpr CalcFieldSpec kDependantCalcFields[] = {
     {&T::SClntNmddsufDtfNmbFamiliar, u"DtfNmbFamiliar", 100, u"Nombre Familiar"},
 };
 
-constexpr FieldSpec kHistoryFields[] = {
+constexpr FieldDeclaration kHistoryFields[] = {
     {&T::SClntNmHpesuACT_USUA, u"ACT_USUA", FieldType::Text, 8, {}, kRequired},
     {&T::SClntNmHpesuACT_HORA, u"ACT_HORA", FieldType::DateTime, 0, {}, kRequired},
     {&T::SClntNmHpesuACT_ESTA, u"ACT_ESTA", FieldType::Text, 1, {}, kRequired},
@@ -324,14 +324,14 @@ constexpr FieldSpec kHistoryFields[] = {
     {&T::SClntNmHpesuVAL_PARA, u"VAL_PARA", FieldType::Text, 5, u"Parámetro Anterior"},
 };
 
-constexpr CalcFieldSpec kHistoryCalcFields[] = {
+constexpr CalcFieldDeclaration kHistoryCalcFields[] = {
     {&T::SClntNmHpesuDtfApeEmpl, u"DtfApeEmpl", 40, u"Apellidos"},
     {&T::SClntNmHpesuDtfNmbEmpl, u"DtfNmbEmpl", 40, u"Nombres"},
     {&T::SClntNmHpesuDtfMovimiento, u"DtfMovimiento", 100, u"Movimiento"},
 };
 
 // The key and description columns that the rules search and show.
-constexpr CatalogFieldSpec kCatalogFields[] = {
+constexpr CatalogFieldDeclaration kCatalogFields[] = {
     {&T::SClntBiEmple, &T::SClntBiEmpleCOD_EMPL, u"COD_EMPL", FieldType::Float, 0},
     {&T::SClntBiEmple, &T::SClntBiEmpleNOM_EMPL, u"NOM_EMPL", FieldType::Text, 40},
     {&T::SClntBiEmple, &T::SClntBiEmpleAPE_EMPL, u"APE_EMPL", FieldType::Text, 40},
@@ -388,12 +388,12 @@ constexpr CatalogFieldSpec kCatalogFields[] = {
 }  // namespace
 
 void TDtmNmPesun::createDataSets() {
-    for (const DataSetSpec& spec : kDataSets) {
-        auto* dataSet = new kit::SClientDataSet(this, spec.name.toString());
-        dataSet->SetProviderName(spec.provider.toString());
-        if (spec.companyParameter)
+    for (const DataSetDeclaration& declared : kDataSets) {
+        auto* dataSet = new kit::SClientDataSet(this, declared.name.toString());
+        dataSet->SetProviderName(declared.provider.toString());
+        if (declared.companyParameter)
             dataSet->Params().CreateParam(u"P_COD_EMPR"_s, FieldType::SmallInt);
-        this->*spec.member = dataSet;
+        this->*declared.member = dataSet;
     }
 
     QryNmPesun->SetCommandText(u"select * from NM_PESUN\n"_s);
@@ -422,22 +422,25 @@ void TDtmNmPesun::createDataSets() {
 
 namespace {
 
-void declare(T& module, kit::SClientDataSet& dataSet, std::span<const FieldSpec> fields) {
-    for (const FieldSpec& spec : fields) {
-        kit::SField& field = dataSet.AddField(spec.name.toString(), spec.type, spec.size);
-        if (!spec.label.isNull()) field.SetDisplayLabel(spec.label.toString());
-        field.SetKey(spec.marks & kKey);
-        field.SetRequired(spec.marks & kRequired);
-        field.SetVisible(!(spec.marks & kHidden));
-        module.*spec.member = &field;
+void declare(T& module, kit::SClientDataSet& dataSet, std::span<const FieldDeclaration> fields) {
+    for (const FieldDeclaration& declared : fields) {
+        kit::SField& field =
+            dataSet.AddField(declared.name.toString(), declared.type, declared.size);
+        if (!declared.label.isNull()) field.SetDisplayLabel(declared.label.toString());
+        field.SetKey(declared.marks & kKey);
+        field.SetRequired(declared.marks & kRequired);
+        field.SetVisible(!(declared.marks & kHidden));
+        module.*declared.member = &field;
     }
 }
 
-void declare(T& module, kit::SClientDataSet& dataSet, std::span<const CalcFieldSpec> fields) {
-    for (const CalcFieldSpec& spec : fields) {
-        kit::SField& field = dataSet.AddCalcField(spec.name.toString(), FieldType::Text, spec.size);
-        if (!spec.label.isNull()) field.SetDisplayLabel(spec.label.toString());
-        module.*spec.member = &field;
+void declare(T& module, kit::SClientDataSet& dataSet,
+             std::span<const CalcFieldDeclaration> fields) {
+    for (const CalcFieldDeclaration& declared : fields) {
+        kit::SField& field =
+            dataSet.AddCalcField(declared.name.toString(), FieldType::Text, declared.size);
+        if (!declared.label.isNull()) field.SetDisplayLabel(declared.label.toString());
+        module.*declared.member = &field;
     }
 }
 
@@ -457,9 +460,10 @@ void TDtmNmPesun::declareFields() {
     declare(*this, *SClntNmHpesu, kHistoryFields);
     declare(*this, *SClntNmHpesu, kHistoryCalcFields);
 
-    for (const CatalogFieldSpec& spec : kCatalogFields)
-        this->*spec.member =
-            &(this->*spec.dataSet)->AddField(spec.name.toString(), spec.type, spec.size);
+    for (const CatalogFieldDeclaration& declared : kCatalogFields)
+        this->*declared.member =
+            &(this->*declared.dataSet)
+                 ->AddField(declared.name.toString(), declared.type, declared.size);
 
     m_workerAddress[0] = {QryNmPesunPAI_DSU1,         QryNmPesunDTO_DSU1,
                           QryNmPesunMPI_DSU1,         QryNmPesunLOC_DSU1,
