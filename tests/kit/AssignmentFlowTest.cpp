@@ -132,6 +132,27 @@ TEST_P(AssignmentFlowTest, CalculatedFieldsFollowEditsAndMovesAndAreCutToWidth) 
     EXPECT_GE(calculations - before, 2) << "every move recalculates";
 }
 
+TEST_P(AssignmentFlowTest, RefreshRecomputesRecordsAlreadyCalculated) {
+    cuss->SetAsString(u"A"_s);
+    records->FieldByName(u"COD_EMPR"_s)->SetAsInteger(company);
+    records->FieldByName(u"COD_EMPL"_s)->SetAsFloat(990021);
+    records->FieldByName(u"NRO_CONT"_s)->SetAsString(u"F-1"_s);
+    records->Post();
+    const int row = records->RecNo() - 1;
+    QString prefix = u"<"_s;
+    records->OnCalcFields = [&](kit::SClientDataSet& ds) {
+        ds.FieldByName(u"DtfEco"_s)->SetAsString(prefix + ds.FieldByName(u"NUM_CUSS"_s)->AsString());
+    };
+    records->Last();
+    const kit::SField& eco = *records->FieldByName(u"DtfEco"_s);
+    records->First();
+    const QString before = records->DisplayTextAt(row, eco);
+    prefix = u"#"_s;
+    EXPECT_EQ(records->DisplayTextAt(row, eco), before) << "calculated once, kept";
+    records->RefreshCalcFields();
+    EXPECT_EQ(records->DisplayTextAt(row, eco), u"#A"_s);
+}
+
 TEST_P(AssignmentFlowTest, AssignmentsOutsideEditOrInsertAreRefused) {
     records->Cancel();
     ASSERT_EQ(records->State(), kit::TDataSetState::dsBrowse);

@@ -75,6 +75,13 @@ TEST_P(StateMachineTest, OpenInsertPostEditCancelDeleteRunTheirEventsInOrder) {
     records->Delete();
     EXPECT_EQ(take(), (Events{"BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"}));
     EXPECT_EQ(records->RecordCount(), rows);
+
+    records->Insert();
+    take();
+    records->Cancel();
+    EXPECT_EQ(take(), (Events{"BeforeCancel", "BeforeScroll", "AfterCancel", "AfterScroll"}))
+        << "dropping a new record moves to another one";
+    EXPECT_EQ(records->RecordCount(), rows);
 }
 
 TEST_P(StateMachineTest, LeavingAnUnmodifiedInsertDiscardsItAndAModifiedOnePostsIt) {

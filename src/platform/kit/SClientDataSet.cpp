@@ -356,6 +356,9 @@ void SClientDataSet::Cancel() {
     checkActive();
     if (!editing()) return;
     if (BeforeCancel) BeforeCancel(*this);
+    // Dropping a new record moves the cursor to another one.
+    const bool scrolls = m_state == TDataSetState::dsInsert;
+    if (scrolls && BeforeScroll) BeforeScroll(*this);
     if (m_state == TDataSetState::dsInsert) {
         m_records.erase(m_records.begin() + m_current);
         m_indexes.clear();
@@ -370,6 +373,7 @@ void SClientDataSet::Cancel() {
     notifyStateChange();
     notifyDataChange(nullptr);
     if (AfterCancel) AfterCancel(*this);
+    if (scrolls && AfterScroll) AfterScroll(*this);
 }
 
 void SClientDataSet::Delete() {
@@ -787,6 +791,13 @@ void SClientDataSet::SortBy(const QString& fieldName, bool ascending) {
     m_records = std::move(sorted);
     m_indexes.clear();
     m_current = newCurrent;
+    notifyDataChange(nullptr);
+}
+
+void SClientDataSet::RefreshCalcFields() {
+    checkActive();
+    for (Record& record : m_records) record.calcValid = false;
+    calculateCurrent();
     notifyDataChange(nullptr);
 }
 

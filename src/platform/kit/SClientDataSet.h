@@ -106,6 +106,10 @@ public:
     // Orders the rows by one field (nulls first); the current record stays current.
     void SortBy(const QString& fieldName, bool ascending = true);
 
+    // Recomputes the calculated fields of every record, for when what they are computed from
+    // (catalogs held elsewhere) has changed.
+    void RefreshCalcFields();
+
     // Reads a record other than the current one without moving (for grids and reports).
     QVariant ValueAt(int row, const SField& field);
     QString DisplayTextAt(int row, const SField& field);
