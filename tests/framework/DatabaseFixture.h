@@ -1,8 +1,8 @@
 #pragma once
 
-#include <memory>
-
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "TestDatabase.h"
 #include "kit/SClientDataSet.h"
@@ -12,7 +12,9 @@
 // fresh connection of the test user per case.
 class DatabaseFixture : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { database = std::make_unique<TestDatabase>(TestDatabase::sqlite()); }
+    static void SetUpTestSuite() {
+        database = std::make_unique<TestDatabase>(TestDatabase::sqlite());
+    }
     static void TearDownTestSuite() { database.reset(); }
     void SetUp() override { connection.Attach(database->openSession()); }
 

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <functional>
-
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
+#include <functional>
 
 #include "TQbeDialog.h"
 #include "kit/widgets/DialogRunner.h"
@@ -33,7 +32,8 @@ public:
     }
     static void choose(QDialog& dialog, const QString& name, const QString& caption) {
         auto* combo = dialog.findChild<QComboBox*>(name);
-        if (!combo || combo->findText(caption) < 0) throw std::runtime_error("no choice " + caption.toStdString());
+        if (!combo || combo->findText(caption) < 0)
+            throw std::runtime_error("no choice " + caption.toStdString());
         combo->setCurrentIndex(combo->findText(caption));
     }
     static void press(QDialog& dialog, const QString& name) {

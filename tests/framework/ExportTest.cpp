@@ -22,7 +22,8 @@ const QDateTime inscription(QDate(2018, 12, 1), QTime(0, 0));
 const QDateTime stamp(QDate(2024, 1, 27), QTime(17, 12));
 
 void writeSample(framework::ExportSink& sink) {
-    sink.beginTable(u"Trabajadores"_s, {u"Contrato"_s, u"Identificación"_s, u"Nombre"_s, u"Inscripción"_s});
+    sink.beginTable(u"Trabajadores"_s,
+                    {u"Contrato"_s, u"Identificación"_s, u"Nombre"_s, u"Inscripción"_s});
     sink.addRow({u"2018-145"_s, 33666016.0, u"PEÑA; \"EL CHINO\"\nQUISPE"_s, inscription});
     sink.addRow({u"2019-7"_s, 12.5, QVariant(), stamp});
     sink.endTable();
@@ -36,7 +37,8 @@ QString readText(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     const QByteArray bytes = file.readAll();
-    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << path.toStdString() << " lacks the UTF-8 byte-order mark";
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"))
+        << path.toStdString() << " lacks the UTF-8 byte-order mark";
     return QString::fromUtf8(bytes.mid(3));
 }
 
@@ -61,7 +63,8 @@ TEST(CsvExportSinkTest, QuotesWhatWouldBreakTheCellAndKeepsFormulasAsText) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
-        EXPECT_EQ(CsvExportSink::quoted(QString::fromUtf16(c.text), u';'), QString::fromUtf16(c.cell));
+        EXPECT_EQ(CsvExportSink::quoted(QString::fromUtf16(c.text), u';'),
+                  QString::fromUtf16(c.cell));
     }
     EXPECT_EQ(CsvExportSink::quoted(u"A,B"_s, u','), u"\"A,B\""_s);
 }
@@ -74,12 +77,14 @@ TEST(CsvExportSinkTest, WritesOneFilePerTableWithBomHeaderAndRecords) {
 
     ASSERT_EQ(sink.paths().size(), 2);
     EXPECT_EQ(sink.paths().at(0), path);
-    EXPECT_EQ(sink.paths().at(1), dir.filePath(u"trabajadores - Direcciones DERECHOHABIENTES.csv"_s));
+    EXPECT_EQ(sink.paths().at(1),
+              dir.filePath(u"trabajadores - Direcciones DERECHOHABIENTES.csv"_s));
     EXPECT_EQ(readText(path),
               u"Contrato;Identificación;Nombre;Inscripción\r\n"
               u"2018-145;33666016;\"PEÑA; \"\"EL CHINO\"\"\nQUISPE\";01/12/2018\r\n"
               u"2019-7;12.5;;27/01/2024 17:12:00\r\n"_s);
-    EXPECT_EQ(readText(sink.paths().at(1)), u"Familiar;Dirección\r\n7;AV. <SOL> & LUNA 'B'\x01\r\n"_s);
+    EXPECT_EQ(readText(sink.paths().at(1)),
+              u"Familiar;Dirección\r\n7;AV. <SOL> & LUNA 'B'\x01\r\n"_s);
 }
 
 TEST(CsvExportSinkTest, NothingIsLeftWithoutCommit) {
@@ -145,7 +150,8 @@ TEST(XlsxExportSinkTest, ColumnAndSheetNames) {
     EXPECT_EQ(XlsxExportSink::sheetName(u"Altas/Bajas [2024]"_s, {}), u"Altas_Bajas _2024_"_s);
     EXPECT_EQ(XlsxExportSink::sheetName(u"Datos"_s, {u"datos"_s}), u"Datos (2)"_s);
     EXPECT_EQ(XlsxExportSink::sheetName(QString(40, u'x'), {}).size(), 31);
-    EXPECT_EQ(XlsxExportSink::sheetName(QString(40, u'x'), {QString(31, u'x')}), QString(27, u'x') + u" (2)"_s);
+    EXPECT_EQ(XlsxExportSink::sheetName(QString(40, u'x'), {QString(31, u'x')}),
+              QString(27, u'x') + u" (2)"_s);
 }
 
 class MasterDetailExportTest : public DatabaseFixture {
@@ -153,28 +159,32 @@ protected:
     void SetUp() override {
         DatabaseFixture::SetUp();
         master = dataSet(u"DtsPNmPesun"_s, u"QryNmPesun"_s);
-        master->SetCommandText(u"select * from NM_PESUN WHERE COD_EMPR = :P_COD_EMPR ORDER BY COD_EMPL, NRO_CONT"_s);
+        master->SetCommandText(
+            u"select * from NM_PESUN WHERE COD_EMPR = :P_COD_EMPR ORDER BY COD_EMPL, NRO_CONT"_s);
         master->Params().CreateParam(u"P_COD_EMPR"_s, kit::FieldType::SmallInt).SetValue(1);
         master->Open();
         detail = dataSet(u"SPrvdNmdduf"_s, u"SClntNmddsuf"_s);
         for (const char16_t* name : {u"COD_EMPR", u"COD_EMPL", u"NRO_CONT"})
             detail->Params().CreateParam(QString::fromUtf16(name), kit::FieldType::Text);
-        exporter.addDetail(detail.get(), u"Direcciones DERECHOHABIENTES"_s, [this](kit::SClientDataSet& data) {
-            ++callbacks;
-            data.Close();
-            for (const char16_t* name : {u"COD_EMPR", u"COD_EMPL", u"NRO_CONT"})
-                data.Params().ParamByName(QString::fromUtf16(name))->SetValue(
-                    master->FieldByName(QString::fromUtf16(name))->Value());
-            data.Open();
-        });
+        exporter.addDetail(
+            detail.get(), u"Direcciones DERECHOHABIENTES"_s, [this](kit::SClientDataSet& data) {
+                ++callbacks;
+                data.Close();
+                for (const char16_t* name : {u"COD_EMPR", u"COD_EMPL", u"NRO_CONT"})
+                    data.Params()
+                        .ParamByName(QString::fromUtf16(name))
+                        ->SetValue(master->FieldByName(QString::fromUtf16(name))->Value());
+                data.Open();
+            });
     }
 
     std::unique_ptr<kit::SClientDataSet> master;
     std::unique_ptr<kit::SClientDataSet> detail;
     MasterDetailExport exporter;
     int callbacks = 0;
-    const QVector<MasterDetailExport::Column> columns{
-        {u"NRO_CONT"_s, u"Contrato"_s}, {u"COD_EMPL"_s, u"Identificación"_s}, {u"FEC_INRE"_s, u"Inscripción"_s}};
+    const QVector<MasterDetailExport::Column> columns{{u"NRO_CONT"_s, u"Contrato"_s},
+                                                      {u"COD_EMPL"_s, u"Identificación"_s},
+                                                      {u"FEC_INRE"_s, u"Inscripción"_s}};
 };
 
 TEST_F(MasterDetailExportTest, ExportsTheMasterRowsAndTheDetailOfEachRecord) {
@@ -184,11 +194,12 @@ TEST_F(MasterDetailExportTest, ExportsTheMasterRowsAndTheDetailOfEachRecord) {
     const QString path = dir.filePath(u"pesun.xlsx"_s);
     XlsxExportSink sink(path);
     qint64 lastDone = 0, lastTotal = 0;
-    ASSERT_TRUE(exporter.run(*master, u"Datos Básicos Sunat"_s, columns, sink, [&](qint64 done, qint64 total) {
-        lastDone = done;
-        lastTotal = total;
-        return true;
-    }));
+    ASSERT_TRUE(exporter.run(*master, u"Datos Básicos Sunat"_s, columns, sink,
+                             [&](qint64 done, qint64 total) {
+                                 lastDone = done;
+                                 lastTotal = total;
+                                 return true;
+                             }));
 
     const int workers = master->RecordCount();
     EXPECT_EQ(callbacks, workers);
@@ -203,8 +214,11 @@ TEST_F(MasterDetailExportTest, ExportsTheMasterRowsAndTheDetailOfEachRecord) {
     ASSERT_EQ(masterRows.size(), workers + 1);
     EXPECT_EQ(masterRows.at(3).toArray().at(0)[u"text"_s].toString(), contract);
     const int dependants =
-        database->value(u"SELECT COUNT(*) FROM NM_DDSUF D WHERE D.COD_EMPR = 1 AND EXISTS (SELECT 1 FROM NM_PESUN P "
-                        u"WHERE P.COD_EMPR = D.COD_EMPR AND P.COD_EMPL = D.COD_EMPL AND P.NRO_CONT = D.NRO_CONT)"_s)
+        database
+            ->value(
+                u"SELECT COUNT(*) FROM NM_DDSUF D WHERE D.COD_EMPR = 1 AND EXISTS (SELECT 1 FROM "
+                u"NM_PESUN P "
+                u"WHERE P.COD_EMPR = D.COD_EMPR AND P.COD_EMPL = D.COD_EMPL AND P.NRO_CONT = D.NRO_CONT)"_s)
             .toInt();
     ASSERT_GT(dependants, 0) << "the demo data has dependants of company 1";
     const QJsonArray detailRows = sheets.at(1)[u"rows"_s].toArray();

@@ -32,17 +32,23 @@ TEST_F(FilterClauseTest, AcceptsConjunctionsOfColumnComparisonsAndBindsTheLitera
         {u"", u"", {}},
         {u"   ", u"", {}},
         {u"AND COD_EMPL = 5", u" AND COD_EMPL = :F1", {5.0}},
-        {u"and cod_empl >= 10 AND NRO_CONT LIKE 'C%'", u" AND COD_EMPL >= :F1 AND NRO_CONT LIKE :F2",
+        {u"and cod_empl >= 10 AND NRO_CONT LIKE 'C%'",
+         u" AND COD_EMPL >= :F1 AND NRO_CONT LIKE :F2",
          {10.0, u"C%"_s}},
         {u"AND NRO_CONT <> 'O''BRIEN'", u" AND NRO_CONT <> :F1", {u"O'BRIEN"_s}},
         {u"AND COD_EMPR<3", u" AND COD_EMPR < :F1", {3}},
-        {u"AND COD_EMPR > -1 AND COD_EMPR <= 2", u" AND COD_EMPR > :F1 AND COD_EMPR <= :F2", {-1, 2}},
+        {u"AND COD_EMPR > -1 AND COD_EMPR <= 2",
+         u" AND COD_EMPR > :F1 AND COD_EMPR <= :F2",
+         {-1, 2}},
         {u"AND NRO_CONT = '1 OR 1=1'", u" AND NRO_CONT = :F1", {u"1 OR 1=1"_s}},
-        {u"AND NRO_CONT = 'x''; DROP TABLE NM_PESUN; --'", u" AND NRO_CONT = :F1",
+        {u"AND NRO_CONT = 'x''; DROP TABLE NM_PESUN; --'",
+         u" AND NRO_CONT = :F1",
          {u"x'; DROP TABLE NM_PESUN; --"_s}},
         {u"AND NRO_CONT = 2018", u" AND NRO_CONT = :F1", {u"2018"_s}},
         {u"AND COD_EMPL = 12.5", u" AND COD_EMPL = :F1", {12.5}},
-        {u"AND FEC_INRE >= '2020-01-31'", u" AND FEC_INRE >= :F1", {QDateTime(QDate(2020, 1, 31), QTime(0, 0))}},
+        {u"AND FEC_INRE >= '2020-01-31'",
+         u" AND FEC_INRE >= :F1",
+         {QDateTime(QDate(2020, 1, 31), QTime(0, 0))}},
         {u"\tAND\nCOD_EMPR\t=\t1", u" AND COD_EMPR = :F1", {1}},
     };
     for (const Accepted& c : cases) {
@@ -77,7 +83,8 @@ TEST_F(FilterClauseTest, RefusesEverythingElseWithTheReason) {
         {u"AND NRO_CONT = 'abc", u"falta la comilla que cierra un texto"},
         {u"AND NRO_CONT = 'abc''", u"falta la comilla que cierra un texto"},
         {u"AND NRO_CONT = \"abc\"", u"el carácter «\"» no está permitido"},
-        {u"AND COD_EMPR = COD_EMPL", u"se esperaba un número o un texto entre comillas y se encontró «COD_EMPL»"},
+        {u"AND COD_EMPR = COD_EMPL",
+         u"se esperaba un número o un texto entre comillas y se encontró «COD_EMPL»"},
         {u"AND COD_EMPR =", u"se encontró el final del texto"},
         {u"AND", u"se esperaba el nombre de una columna y se encontró el final del texto"},
         {u"ANDREA", u"se esperaba AND y se encontró «ANDREA»"},
@@ -85,7 +92,8 @@ TEST_F(FilterClauseTest, RefusesEverythingElseWithTheReason) {
         {u"AND NRO_CONT NOT LIKE 'C%'", u"el operador «NOT» no está permitido"},
         {u"AND COD_EMPL LIKE '5%'", u"LIKE solo compara una columna de texto"},
         {u"AND NRO_CONT LIKE 5", u"LIKE solo compara una columna de texto"},
-        {u"AND COD_EMPR = 'uno'", u"«uno» no es válido para el campo «COD_EMPR»: se espera un número"},
+        {u"AND COD_EMPR = 'uno'",
+         u"«uno» no es válido para el campo «COD_EMPR»: se espera un número"},
         {u"AND FEC_INRE = 'mañana'", u"se espera una fecha"},
         {u"AND COD_EMPR = 1e3", u"el número «1e» está mal escrito"},
         {u"AND COD_EMPR != 1", u"el carácter «!» no está permitido"},
@@ -99,7 +107,8 @@ TEST_F(FilterClauseTest, RefusesEverythingElseWithTheReason) {
             FilterClause::parse(clause, dataSet);
             ADD_FAILURE() << "accepted";
         } catch (const framework::FrameworkError& error) {
-            EXPECT_TRUE(error.message().startsWith(u"El filtro recibido del programa anfitrión no es válido: "_s))
+            EXPECT_TRUE(error.message().startsWith(
+                u"El filtro recibido del programa anfitrión no es válido: "_s))
                 << error.what();
             EXPECT_TRUE(error.message().contains(QString::fromUtf16(c.reason))) << error.what();
         }

@@ -18,7 +18,8 @@ protected:
     void SetUp() override {
         DatabaseFixture::SetUp();
         workers = dataSet(u"DtsPNmPesun"_s, u"QryNmPesun"_s);
-        workers->SetCommandText(u"select * from NM_PESUN WHERE COD_EMPR = :P_COD_EMPR ORDER BY COD_EMPL"_s);
+        workers->SetCommandText(
+            u"select * from NM_PESUN WHERE COD_EMPR = :P_COD_EMPR ORDER BY COD_EMPL"_s);
         workers->Params().CreateParam(u"P_COD_EMPR"_s, kit::FieldType::SmallInt).SetValue(1);
         qbe.setObjectName(u"DBQbe1"_s);
         qbe.SetDataset(workers.get());
@@ -27,7 +28,8 @@ protected:
     }
 
     int count(const QString& where = {}) {
-        return database->value(u"SELECT COUNT(*) FROM NM_PESUN WHERE COD_EMPR = 1"_s + where).toInt();
+        return database->value(u"SELECT COUNT(*) FROM NM_PESUN WHERE COD_EMPR = 1"_s + where)
+            .toInt();
     }
     struct Answers {
         int qbeDialogs;
@@ -39,8 +41,8 @@ protected:
         QTest::mouseClick(&qbe, Qt::LeftButton);
         return {answers.qbeDialogs, answers.messages};
     }
-    static DialogScript::QbeScript criterion(const QString& field, const QString& op, const QString& value,
-                                             const QString& upTo = {}) {
+    static DialogScript::QbeScript criterion(const QString& field, const QString& op,
+                                             const QString& value, const QString& upTo = {}) {
         return [=](TQbeDialog& dialog) {
             DialogScript::choose(dialog, u"operador_"_s + field, op);
             DialogScript::type(dialog, u"valor_"_s + field, value);
@@ -51,7 +53,8 @@ protected:
     QSet<int> companies() {
         QSet<int> result;
         const kit::SField* field = workers->FieldByName(u"COD_EMPR"_s);
-        for (int row = 0; row < workers->RecordCount(); ++row) result.insert(workers->ValueAt(row, *field).toInt());
+        for (int row = 0; row < workers->RecordCount(); ++row)
+            result.insert(workers->ValueAt(row, *field).toInt());
         return result;
     }
 
@@ -78,16 +81,19 @@ TEST_F(QbeTest, CriteriaGivenInTheDialogAreBoundAndKeepTheBaseRestriction) {
     } cases[] = {
         {u"NRO_CONT", u"Igual a", u"2018-145", u"", u" AND NRO_CONT = '2018-145'"},
         {u"NRO_CONT", u"Comienza con", u"2019", u"", u" AND NRO_CONT LIKE '2019%'"},
-        {u"COD_EMPL", u"Entre", u"10000000", u"40000000", u" AND COD_EMPL BETWEEN 10000000 AND 40000000"},
+        {u"COD_EMPL", u"Entre", u"10000000", u"40000000",
+         u" AND COD_EMPL BETWEEN 10000000 AND 40000000"},
         {u"FEC_INRE", u"Desde", u"01/01/2019", u"", u" AND FEC_INRE >= '2019-01-01'"},
         {u"NUM_CUSS", u"Sin valor", u"", u"", u" AND (NUM_CUSS IS NULL OR NUM_CUSS = '')"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(QString::fromUtf16(c.field).toStdString() + " " + QString::fromUtf16(c.value).toStdString());
+        SCOPED_TRACE(QString::fromUtf16(c.field).toStdString() + " " +
+                     QString::fromUtf16(c.value).toStdString());
         qbe.Vquery({});
         const int expected = count(QString::fromUtf16(c.where));
-        const Answers answers = click(criterion(QString::fromUtf16(c.field), QString::fromUtf16(c.op),
-                                                     QString::fromUtf16(c.value), QString::fromUtf16(c.upTo)));
+        const Answers answers =
+            click(criterion(QString::fromUtf16(c.field), QString::fromUtf16(c.op),
+                            QString::fromUtf16(c.value), QString::fromUtf16(c.upTo)));
         EXPECT_EQ(answers.qbeDialogs, 1);
         EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join(u'\n').toStdString();
         EXPECT_EQ(workers->RecordCount(), expected) << workers->CommandText().toStdString();
@@ -100,16 +106,15 @@ TEST_F(QbeTest, CriteriaGivenInTheDialogAreBoundAndKeepTheBaseRestriction) {
 TEST_F(QbeTest, AValueWithQuotesAndSqlFindsNothingAndBreaksNothing) {
     const int total = database->value(u"SELECT COUNT(*) FROM NM_PESUN"_s).toInt();
     const char16_t* hostile[] = {
-        u"x' OR '1'='1",
-        u"'; DELETE FROM NM_PESUN; --",
-        u"2018-145' --",
-        u"' UNION SELECT * FROM GN_USUAR --",
+        u"x' OR '1'='1",           u"'; DELETE FROM NM_PESUN; --",
+        u"2018-145' --",           u"' UNION SELECT * FROM GN_USUAR --",
         u"%' OR NRO_CONT LIKE '%",
     };
     for (const char16_t* value : hostile) {
         for (const char16_t* op : {u"Igual a", u"Contiene", u"Patrón (% y _)"}) {
             qbe.Vquery({});
-            SCOPED_TRACE(QString::fromUtf16(value).toStdString() + " / " + QString::fromUtf16(op).toStdString());
+            SCOPED_TRACE(QString::fromUtf16(value).toStdString() + " / " +
+                         QString::fromUtf16(op).toStdString());
             const Answers answers =
                 click(criterion(u"NRO_CONT"_s, QString::fromUtf16(op), QString::fromUtf16(value)));
             EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join(u'\n').toStdString();
@@ -131,7 +136,8 @@ TEST_F(QbeTest, AValueOfTheWrongTypeIsExplainedAndTheDialogStaysOpen) {
         DialogScript::press(dialog, u"aceptar"_s);
     });
     ASSERT_EQ(answers.messages.size(), 1);
-    EXPECT_EQ(answers.messages.at(0), u"«1 OR 1=1» no es válido para el campo «COD_EMPL»: se espera un número"_s);
+    EXPECT_EQ(answers.messages.at(0),
+              u"«1 OR 1=1» no es válido para el campo «COD_EMPL»: se espera un número"_s);
     EXPECT_EQ(workers->RecordCount(), count(u" AND COD_EMPL = 33666016"_s));
 }
 
@@ -207,8 +213,9 @@ TEST_F(QbeTest, ADatasetWithoutFieldsShowsItsStructureFirstAndComparesWithoutCas
     lookup.Execute();
     EXPECT_EQ(answers.qbeDialogs, 1);
     EXPECT_EQ(defaultOperator, u"Comienza con"_s);
-    EXPECT_EQ(types->RecordCount(),
-              database->value(u"SELECT COUNT(*) FROM BI_TIPTR WHERE DES_TTRA LIKE 'OBRE%'"_s).toInt());
+    EXPECT_EQ(
+        types->RecordCount(),
+        database->value(u"SELECT COUNT(*) FROM BI_TIPTR WHERE DES_TTRA LIKE 'OBRE%'"_s).toInt());
     EXPECT_GT(types->RecordCount(), 0);
 }
 

@@ -16,7 +16,8 @@ TEST_F(ReConsultarTest, ReopensTheDatasetWithTheValuesInOrder) {
 
     framework::DtmGnLibre.ReConsultar(*empresa, {1});
     ASSERT_EQ(empresa->RecordCount(), 1);
-    EXPECT_EQ(empresa->FieldByName(u"NOM_EMPR"_s)->AsString(), u"AGROINDUSTRIAL VALLE DE CHICAMA S.A.A."_s);
+    EXPECT_EQ(empresa->FieldByName(u"NOM_EMPR"_s)->AsString(),
+              u"AGROINDUSTRIAL VALLE DE CHICAMA S.A.A."_s);
 
     framework::DtmGnLibre.ReConsultar(*empresa, {2});
     ASSERT_EQ(empresa->RecordCount(), 1);
@@ -38,7 +39,8 @@ TEST_F(ReConsultarTest, RefusesValuesThatDoNotMatchTheParameters) {
 TEST_F(ReConsultarTest, AnotherUsersCompanyIsRefusedByTheServer) {
     auto empresa = dataSet(u"DtsGnEmpre"_s, u"QryGnEmpre"_s);
     empresa->Params().CreateParam(u"PSM_COD_EMPR"_s, kit::FieldType::SmallInt);
-    EXPECT_THROW(framework::DtmGnLibre.ReConsultar(*empresa, {TestDatabase::foreignCompany()}), std::runtime_error);
+    EXPECT_THROW(framework::DtmGnLibre.ReConsultar(*empresa, {TestDatabase::foreignCompany()}),
+                 std::runtime_error);
 }
 
 }  // namespace

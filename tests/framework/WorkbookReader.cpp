@@ -1,10 +1,9 @@
 #include "WorkbookReader.h"
 
-#include <stdexcept>
-
 #include <QJsonDocument>
 #include <QProcess>
 #include <QStandardPaths>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 

@@ -1,9 +1,8 @@
 #include "CriterionValue.h"
 
-#include <cmath>
-
 #include <QDateTime>
 #include <QLocale>
+#include <cmath>
 
 #include "FrameworkError.h"
 
@@ -34,7 +33,8 @@ QDateTime parseDate(const QString& text, const QString& dateFormat) {
 }
 
 [[noreturn]] void refuse(const kit::SField& field, const QString& text, const QString& expected) {
-    throw FrameworkError(u"«%1» no es válido para el campo «%2»: se espera %3"_s.arg(text, field.DisplayLabel(), expected));
+    throw FrameworkError(u"«%1» no es válido para el campo «%2»: se espera %3"_s.arg(
+        text, field.DisplayLabel(), expected));
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ QString fileNamePart(const QString& caption) {
 
 }  // namespace
 
-CsvExportSink::CsvExportSink(QString path, QChar separator) : m_path(std::move(path)), m_separator(separator) {}
+CsvExportSink::CsvExportSink(QString path, QChar separator)
+    : m_path(std::move(path)), m_separator(separator) {}
 
 CsvExportSink::~CsvExportSink() {
     m_stream.reset();
@@ -52,8 +53,8 @@ QString CsvExportSink::quoted(const QString& text, QChar separator) {
         cell.toDouble(&number);
         if (!number) cell.prepend(u'\'');
     }
-    if (cell.contains(separator) || cell.contains(u'"') || cell.contains(u'\n') || cell.contains(u'\r') ||
-        cell.startsWith(u' ') || cell.endsWith(u' '))
+    if (cell.contains(separator) || cell.contains(u'"') || cell.contains(u'\n') ||
+        cell.contains(u'\r') || cell.startsWith(u' ') || cell.endsWith(u' '))
         return u'"' + QString(cell).replace(u"\""_s, u"\"\""_s) + u'"';
     return cell;
 }
@@ -62,11 +63,13 @@ void CsvExportSink::beginTable(const QString& caption, const QStringList& header
     QString path = m_path;
     if (!m_files.empty()) {
         const QFileInfo info(m_path);
-        path = info.dir().filePath(info.completeBaseName() + u" - "_s + fileNamePart(caption) + u".csv"_s);
+        path = info.dir().filePath(info.completeBaseName() + u" - "_s + fileNamePart(caption) +
+                                   u".csv"_s);
     }
     auto file = std::make_unique<QSaveFile>(path);
     if (!file->open(QIODevice::WriteOnly))
-        throw FrameworkError(u"No se pudo crear el archivo %1: %2"_s.arg(path, file->errorString()));
+        throw FrameworkError(
+            u"No se pudo crear el archivo %1: %2"_s.arg(path, file->errorString()));
     m_stream = std::make_unique<QTextStream>(file.get());
     m_stream->setEncoding(QStringConverter::Utf8);
     m_stream->setGenerateByteOrderMark(true);
@@ -94,16 +97,16 @@ void CsvExportSink::addRow(const QVector<QVariant>& cells) {
 void CsvExportSink::endTable() {
     m_stream->flush();
     if (m_stream->status() != QTextStream::Ok || m_files.back()->error() != QFileDevice::NoError)
-        throw FrameworkError(u"No se pudo escribir el archivo %1: %2"_s.arg(m_paths.last(),
-                                                                          m_files.back()->errorString()));
+        throw FrameworkError(u"No se pudo escribir el archivo %1: %2"_s.arg(
+            m_paths.last(), m_files.back()->errorString()));
     m_stream.reset();
 }
 
 void CsvExportSink::commit() {
     for (std::size_t i = 0; i < m_files.size(); ++i) {
         if (!m_files[i]->commit())
-            throw FrameworkError(u"No se pudo guardar el archivo %1: %2"_s.arg(m_paths.at(static_cast<qsizetype>(i)),
-                                                                             m_files[i]->errorString()));
+            throw FrameworkError(u"No se pudo guardar el archivo %1: %2"_s.arg(
+                m_paths.at(static_cast<qsizetype>(i)), m_files[i]->errorString()));
     }
     m_files.clear();
 }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <memory>
-
 #include <QSaveFile>
 #include <QTextStream>
+#include <memory>
 
 #include "ExportSink.h"
 

@@ -1,9 +1,8 @@
 #include "ErrorDisplay.h"
 
-#include <exception>
-
 #include <QMessageBox>
 #include <QPushButton>
+#include <exception>
 
 #include "FrameworkError.h"
 #include "HostApplication.h"
@@ -15,8 +14,8 @@ namespace framework {
 
 void ErrorDisplay::Show(const QString& message) {
     const QString title = HostApplication::instance().Title();
-    QMessageBox box(QMessageBox::Critical, title.isEmpty() ? u"Error"_s : title, message, QMessageBox::Ok,
-                    QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Critical, title.isEmpty() ? u"Error"_s : title, message,
+                    QMessageBox::Ok, QApplication::activeWindow());
     box.setObjectName(u"ErrorDisplay"_s);
     box.button(QMessageBox::Ok)->setText(u"Aceptar"_s);
     kit::DialogRunner::run(box);
@@ -30,6 +29,14 @@ void ErrorDisplay::ShowCurrentException() {
         Show(QString::fromUtf8(error.what()));
     } catch (...) {
         Show(u"Se produjo un error inesperado"_s);
+    }
+}
+
+void ErrorDisplay::Run(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (...) {
+        ShowCurrentException();
     }
 }
 

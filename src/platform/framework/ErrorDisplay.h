@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <functional>
 
 #include "diz_framework_export.h"
 
@@ -14,10 +15,14 @@ public:
     static void Show(const QString& message);
     // Shows the exception being handled; call it only from inside a catch block.
     static void ShowCurrentException();
+    // Runs the work of a user's action and shows what it throws, so that no exception has to
+    // unwind through the toolkit's own frames.
+    static void Run(const std::function<void()>& action);
 };
 
 // The application object of the host: every exception that leaves an event handler is shown
-// once by the error display, and the event loop goes on.
+// once by the error display, and the event loop goes on. The framework's own actions catch
+// theirs earlier (ErrorDisplay::Run); this is the net for everything else.
 class DIZ_FRAMEWORK_EXPORT TApplication : public QApplication {
     Q_OBJECT
 public:

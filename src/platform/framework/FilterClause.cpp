@@ -15,8 +15,9 @@ struct Token {
 };
 
 [[noreturn]] void refuse(const QString& reason) {
-    throw FrameworkError(u"El filtro recibido del programa anfitrión no es válido: %1. Solo se admiten "
-                         u"condiciones «AND COLUMNA operador valor» (=, <>, <, <=, >, >=, LIKE)"_s.arg(reason));
+    throw FrameworkError(
+        u"El filtro recibido del programa anfitrión no es válido: %1. Solo se admiten "
+        u"condiciones «AND COLUMNA operador valor» (=, <>, <, <=, >, >=, LIKE)"_s.arg(reason));
 }
 
 bool isWordStart(QChar c) { return c.isLetter() || c == u'_'; }
@@ -41,7 +42,8 @@ QVector<Token> tokenize(const QString& text) {
             const qsizetype start = i;
             while (i < n && isWordPart(text.at(i))) ++i;
             tokens.append({Token::Kind::Word, text.mid(start, i - start)});
-        } else if (isDigit(c) || ((c == u'-' || c == u'+') && i + 1 < n && isDigit(text.at(i + 1)))) {
+        } else if (isDigit(c) ||
+                   ((c == u'-' || c == u'+') && i + 1 < n && isDigit(text.at(i + 1)))) {
             const qsizetype start = i++;
             while (i < n && isDigit(text.at(i))) ++i;
             if (i < n && text.at(i) == u'.') {
@@ -49,7 +51,8 @@ QVector<Token> tokenize(const QString& text) {
                 while (i < n && isDigit(text.at(i))) ++i;
             }
             if (i < n && isWordPart(text.at(i)))
-                return invalid(u"el número «%1» está mal escrito"_s.arg(text.mid(start, i - start + 1)));
+                return invalid(
+                    u"el número «%1» está mal escrito"_s.arg(text.mid(start, i - start + 1)));
             tokens.append({Token::Kind::Number, text.mid(start, i - start)});
         } else if (c == u'\'') {
             QString value;
@@ -76,7 +79,8 @@ QVector<Token> tokenize(const QString& text) {
         } else if (c == u'<' || c == u'>') {
             QString op(c);
             ++i;
-            if (i < n && (text.at(i) == u'=' || (c == u'<' && text.at(i) == u'>'))) op += text.at(i++);
+            if (i < n && (text.at(i) == u'=' || (c == u'<' && text.at(i) == u'>')))
+                op += text.at(i++);
             tokens.append({Token::Kind::Operator, op});
         } else {
             return invalid(u"el carácter «%1» no está permitido"_s.arg(c));
@@ -116,7 +120,8 @@ FilterClause FilterClause::parse(const QString& text, const kit::SClientDataSet&
 
         const Token& column = take();
         if (column.kind != Token::Kind::Word)
-            refuse(u"se esperaba el nombre de una columna y se encontró %1"_s.arg(describe(column)));
+            refuse(
+                u"se esperaba el nombre de una columna y se encontró %1"_s.arg(describe(column)));
         const kit::SField* field = dataSet.FindField(column.text);
         if (!field || field->Calculated())
             refuse(u"la columna «%1» no pertenece a los datos de esta ventana"_s.arg(column.text));
@@ -132,8 +137,9 @@ FilterClause FilterClause::parse(const QString& text, const kit::SClientDataSet&
 
         const Token& literal = take();
         if (literal.kind != Token::Kind::Number && literal.kind != Token::Kind::Text)
-            refuse(u"después de «%1 %2» se esperaba un número o un texto entre comillas y se encontró %3"_s.arg(
-                field->FieldName(), opText, describe(literal)));
+            refuse(
+                u"después de «%1 %2» se esperaba un número o un texto entre comillas y se encontró %3"_s
+                    .arg(field->FieldName(), opText, describe(literal)));
         if (opText == u"LIKE"_s && (!field->IsText() || literal.kind != Token::Kind::Text))
             refuse(u"LIKE solo compara una columna de texto con un texto entre comillas"_s);
 

@@ -16,9 +16,9 @@ namespace framework {
 class FilterClause {
 public:
     struct Condition {
-        QString column;    // the field's own name
-        QString op;        // = <> < <= > >= LIKE
-        QVariant value;    // typed as the column
+        QString column;  // the field's own name
+        QString op;      // = <> < <= > >= LIKE
+        QVariant value;  // typed as the column
         kit::FieldType type;
     };
 

@@ -12,7 +12,8 @@ namespace {
 // Every master record is visited with its controls quiet; the cursor returns where it was.
 class WalkGuard {
 public:
-    explicit WalkGuard(kit::SClientDataSet& dataSet) : m_dataSet(dataSet), m_recNo(dataSet.RecNo()) {
+    explicit WalkGuard(kit::SClientDataSet& dataSet)
+        : m_dataSet(dataSet), m_recNo(dataSet.RecNo()) {
         m_dataSet.DisableControls();
     }
     ~WalkGuard() {
@@ -39,22 +40,29 @@ QStringList titlesOf(const QVector<MasterDetailExport::Column>& columns) {
 
 }  // namespace
 
-void MasterDetailExport::addDetail(kit::SClientDataSet* dataSet, const QString& caption, DetailCallback callback) {
-    if (!dataSet) throw FrameworkError(u"No se indicó el conjunto de datos del detalle «%1»"_s.arg(caption));
+void MasterDetailExport::addDetail(kit::SClientDataSet* dataSet, const QString& caption,
+                                   DetailCallback callback) {
+    if (!dataSet)
+        throw FrameworkError(u"No se indicó el conjunto de datos del detalle «%1»"_s.arg(caption));
     m_details.append({dataSet, caption, std::move(callback)});
 }
 
-QVariant MasterDetailExport::cellValue(kit::SClientDataSet& dataSet, int row, const kit::SField& field) {
+QVariant MasterDetailExport::cellValue(kit::SClientDataSet& dataSet, int row,
+                                       const kit::SField& field) {
     const bool typed = !field.IsText() && !field.OnGetText;
     if (typed) return dataSet.ValueAt(row, field);
     const QString text = dataSet.DisplayTextAt(row, field);
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
-bool MasterDetailExport::run(kit::SClientDataSet& master, const QString& caption, const QVector<Column>& columns,
-                             ExportSink& sink, const Progress& progress) const {
-    if (!master.Active()) throw FrameworkError(u"No hay datos que exportar: %1 está cerrado"_s.arg(master.objectName()));
-    if (master.State() == kit::TDataSetState::dsEdit || master.State() == kit::TDataSetState::dsInsert)
+bool MasterDetailExport::run(kit::SClientDataSet& master, const QString& caption,
+                             const QVector<Column>& columns, ExportSink& sink,
+                             const Progress& progress) const {
+    if (!master.Active())
+        throw FrameworkError(
+            u"No hay datos que exportar: %1 está cerrado"_s.arg(master.objectName()));
+    if (master.State() == kit::TDataSetState::dsEdit ||
+        master.State() == kit::TDataSetState::dsInsert)
         throw FrameworkError(u"Guarde o cancele los cambios del registro antes de exportar"_s);
 
     QVector<const kit::SField*> fields;
@@ -68,7 +76,8 @@ bool MasterDetailExport::run(kit::SClientDataSet& master, const QString& caption
     for (int row = 0; row < rows; ++row) {
         QVector<QVariant> cells;
         cells.reserve(fields.size());
-        for (const kit::SField* field : std::as_const(fields)) cells.append(cellValue(master, row, *field));
+        for (const kit::SField* field : std::as_const(fields))
+            cells.append(cellValue(master, row, *field));
         sink.addRow(cells);
         if (!step()) return false;
     }
@@ -98,7 +107,8 @@ bool MasterDetailExport::run(kit::SClientDataSet& master, const QString& caption
                 }
                 if (!headed) {
                     QStringList titles;
-                    for (const kit::SField* key : std::as_const(leading)) titles.append(key->DisplayLabel());
+                    for (const kit::SField* key : std::as_const(leading))
+                        titles.append(key->DisplayLabel());
                     for (const kit::SField* field : data.Fields()) {
                         if (!field->Visible()) continue;
                         detailNames.append(field->FieldName());
@@ -108,10 +118,12 @@ bool MasterDetailExport::run(kit::SClientDataSet& master, const QString& caption
                     headed = true;
                 }
                 QVector<const kit::SField*> detailFields;
-                for (const QString& name : std::as_const(detailNames)) detailFields.append(data.FindField(name));
+                for (const QString& name : std::as_const(detailNames))
+                    detailFields.append(data.FindField(name));
                 for (int detailRow = 0; detailRow < data.RecordCount(); ++detailRow) {
                     QVector<QVariant> cells;
-                    for (const kit::SField* key : std::as_const(leading)) cells.append(cellValue(master, row, *key));
+                    for (const kit::SField* key : std::as_const(leading))
+                        cells.append(cellValue(master, row, *key));
                     for (const kit::SField* field : std::as_const(detailFields))
                         cells.append(field ? cellValue(data, detailRow, *field) : QVariant());
                     sink.addRow(cells);

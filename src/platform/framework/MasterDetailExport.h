@@ -1,9 +1,8 @@
 #pragma once
 
-#include <functional>
-
 #include <QString>
 #include <QVector>
+#include <functional>
 
 #include "ExportSink.h"
 #include "kit/SClientDataSet.h"

@@ -8,7 +8,17 @@
 
 namespace framework {
 
-enum class QbeOperator { Equal, NotEqual, AtLeast, AtMost, Between, BeginsWith, Contains, Pattern, Empty };
+enum class QbeOperator {
+    Equal,
+    NotEqual,
+    AtLeast,
+    AtMost,
+    Between,
+    BeginsWith,
+    Contains,
+    Pattern,
+    Empty
+};
 
 // What the user asks of one field in the query by example.
 struct QbeCriterion {

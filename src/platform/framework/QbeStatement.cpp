@@ -29,7 +29,8 @@ public:
         const QString name = field.FieldName();
         static const QRegularExpression identifier(u"^[A-Za-z_][A-Za-z0-9_]*$"_s);
         if (!identifier.match(name).hasMatch())
-            throw FrameworkError(u"El campo «%1» no se puede consultar"_s.arg(field.DisplayLabel()));
+            throw FrameworkError(
+                u"El campo «%1» no se puede consultar"_s.arg(field.DisplayLabel()));
         if (field.DataType() == kit::FieldType::DateTime)
             addDate(field, criterion);
         else if (field.IsText())
@@ -42,7 +43,8 @@ public:
 
 private:
     QString param(const kit::SField& field, const QVariant& value) {
-        const QString name = m_options.parameterPrefix + QString::number(m_sql.parameters.size() + 1);
+        const QString name =
+            m_options.parameterPrefix + QString::number(m_sql.parameters.size() + 1);
         m_sql.parameters.append({name, field.DataType(), value});
         return u":"_s + name;
     }
@@ -56,16 +58,19 @@ private:
 
     void addText(const kit::SField& field, const QbeCriterion& c) {
         const QString column = field.FieldName();
-        const QString trimmed = field.DataType() == kit::FieldType::FixedText ? u"RTRIM(%1)"_s.arg(column) : column;
+        const QString trimmed =
+            field.DataType() == kit::FieldType::FixedText ? u"RTRIM(%1)"_s.arg(column) : column;
         const bool upper = m_options.upperCase;
         const auto expr = [&](const QString& e) { return upper ? u"UPPER(%1)"_s.arg(e) : e; };
         const auto value = [&](const QString& text) { return upper ? text.toUpper() : text; };
         switch (c.op) {
             case QbeOperator::Equal:
-                condition(u"%1 = %2"_s.arg(upper ? expr(trimmed) : column, param(field, value(c.value))));
+                condition(
+                    u"%1 = %2"_s.arg(upper ? expr(trimmed) : column, param(field, value(c.value))));
                 break;
             case QbeOperator::NotEqual:
-                condition(u"%1 <> %2"_s.arg(upper ? expr(trimmed) : column, param(field, value(c.value))));
+                condition(u"%1 <> %2"_s.arg(upper ? expr(trimmed) : column,
+                                            param(field, value(c.value))));
                 break;
             case QbeOperator::AtLeast:
                 condition(u"%1 >= %2"_s.arg(expr(column), param(field, value(c.value))));
@@ -74,15 +79,19 @@ private:
                 condition(u"%1 <= %2"_s.arg(expr(column), param(field, value(c.value))));
                 break;
             case QbeOperator::Between:
-                if (!c.value.isEmpty()) condition(u"%1 >= %2"_s.arg(expr(column), param(field, value(c.value))));
-                if (!c.valueTo.isEmpty()) condition(u"%1 <= %2"_s.arg(expr(column), param(field, value(c.valueTo))));
+                if (!c.value.isEmpty())
+                    condition(u"%1 >= %2"_s.arg(expr(column), param(field, value(c.value))));
+                if (!c.valueTo.isEmpty())
+                    condition(u"%1 <= %2"_s.arg(expr(column), param(field, value(c.valueTo))));
                 break;
             case QbeOperator::BeginsWith:
-                condition(u"%1 LIKE %2 ESCAPE '!'"_s.arg(expr(trimmed), param(field, QString(value(escapeLike(c.value)) + u'%'))));
+                condition(u"%1 LIKE %2 ESCAPE '!'"_s.arg(
+                    expr(trimmed), param(field, QString(value(escapeLike(c.value)) + u'%'))));
                 break;
             case QbeOperator::Contains:
                 condition(u"%1 LIKE %2 ESCAPE '!'"_s.arg(
-                    expr(trimmed), param(field, QString(u'%' + value(escapeLike(c.value)) + u'%'))));
+                    expr(trimmed),
+                    param(field, QString(u'%' + value(escapeLike(c.value)) + u'%'))));
                 break;
             case QbeOperator::Pattern:
                 condition(u"%1 LIKE %2 ESCAPE '!'"_s.arg(
@@ -110,7 +119,8 @@ private:
                 condition(u"%1 <= %2"_s.arg(column, param(field, typed(field, c.value))));
                 break;
             case QbeOperator::Between:
-                if (!c.value.isEmpty()) condition(u"%1 >= %2"_s.arg(column, param(field, typed(field, c.value))));
+                if (!c.value.isEmpty())
+                    condition(u"%1 >= %2"_s.arg(column, param(field, typed(field, c.value))));
                 if (!c.valueTo.isEmpty())
                     condition(u"%1 <= %2"_s.arg(column, param(field, typed(field, c.valueTo))));
                 break;
@@ -118,8 +128,8 @@ private:
                 condition(u"%1 IS NULL"_s.arg(column));
                 break;
             default:
-                throw FrameworkError(
-                    u"El campo «%1» no es de texto: no admite «%2»"_s.arg(field.DisplayLabel(), qbeOperatorCaption(c.op)));
+                throw FrameworkError(u"El campo «%1» no es de texto: no admite «%2»"_s.arg(
+                    field.DisplayLabel(), qbeOperatorCaption(c.op)));
         }
     }
 
@@ -152,15 +162,16 @@ private:
                 addUpTo(field, c.value);
                 break;
             case QbeOperator::Between:
-                if (!c.value.isEmpty()) condition(u"%1 >= %2"_s.arg(column, param(field, at(c.value))));
+                if (!c.value.isEmpty())
+                    condition(u"%1 >= %2"_s.arg(column, param(field, at(c.value))));
                 if (!c.valueTo.isEmpty()) addUpTo(field, c.valueTo);
                 break;
             case QbeOperator::Empty:
                 condition(u"%1 IS NULL"_s.arg(column));
                 break;
             default:
-                throw FrameworkError(
-                    u"El campo «%1» es una fecha: no admite «%2»"_s.arg(field.DisplayLabel(), qbeOperatorCaption(c.op)));
+                throw FrameworkError(u"El campo «%1» es una fecha: no admite «%2»"_s.arg(
+                    field.DisplayLabel(), qbeOperatorCaption(c.op)));
         }
     }
 
@@ -185,15 +196,15 @@ bool asksSomething(const QbeCriterion& criterion) {
 
 }  // namespace
 
-BoundSql QbeStatement::conditions(const kit::SClientDataSet& dataSet, const QVector<QbeCriterion>& criteria,
-                                  const Options& options) {
+BoundSql QbeStatement::conditions(const kit::SClientDataSet& dataSet,
+                                  const QVector<QbeCriterion>& criteria, const Options& options) {
     ConditionBuilder builder(options);
     for (const QbeCriterion& criterion : criteria) {
         if (!asksSomething(criterion)) continue;
         const kit::SField* field = dataSet.FindField(criterion.fieldName);
         if (!field || field->Calculated())
-            throw FrameworkError(u"«%1» no es una columna de %2: no se puede consultar"_s.arg(criterion.fieldName,
-                                                                                           dataSet.objectName()));
+            throw FrameworkError(u"«%1» no es una columna de %2: no se puede consultar"_s.arg(
+                criterion.fieldName, dataSet.objectName()));
         QbeCriterion trimmed = criterion;
         trimmed.value = criterion.value.trimmed();
         trimmed.valueTo = criterion.valueTo.trimmed();
@@ -203,8 +214,9 @@ BoundSql QbeStatement::conditions(const kit::SClientDataSet& dataSet, const QVec
 }
 
 QString QbeStatement::join(const QString& base, const QString& condition) {
-    static const QSet<QString> closing{u"GROUP"_s, u"HAVING"_s, u"WINDOW"_s, u"ORDER"_s, u"LIMIT"_s,
-                                       u"OFFSET"_s, u"FETCH"_s, u"UNION"_s, u"INTERSECT"_s, u"EXCEPT"_s};
+    static const QSet<QString> closing{u"GROUP"_s,     u"HAVING"_s, u"WINDOW"_s, u"ORDER"_s,
+                                       u"LIMIT"_s,     u"OFFSET"_s, u"FETCH"_s,  u"UNION"_s,
+                                       u"INTERSECT"_s, u"EXCEPT"_s};
     qsizetype position = base.size();
     int depth = 0;
     for (const appserver::SqlToken& token : appserver::SqlTokenizer::tokenize(base)) {

@@ -12,17 +12,17 @@ namespace framework {
 class QbeStatement {
 public:
     struct Options {
-        bool upperCase = false;    // text compared without regard to case
-        QString dateFormat;        // how dates are typed, besides ISO
-        bool baseHasWhere = false; // the conditions continue a WHERE (AND) or open one
+        bool upperCase = false;     // text compared without regard to case
+        QString dateFormat;         // how dates are typed, besides ISO
+        bool baseHasWhere = false;  // the conditions continue a WHERE (AND) or open one
         QString parameterPrefix = QStringLiteral("QBE");
     };
 
     // " WHERE c1 AND c2" or " AND c1 AND c2"; empty when no criterion asks anything. Throws
     // FrameworkError naming the field when a value is not of its type or the field is no
     // column of the dataset.
-    static BoundSql conditions(const kit::SClientDataSet& dataSet, const QVector<QbeCriterion>& criteria,
-                               const Options& options);
+    static BoundSql conditions(const kit::SClientDataSet& dataSet,
+                               const QVector<QbeCriterion>& criteria, const Options& options);
 
     // The statement with the condition placed after its WHERE part: before a closing
     // GROUP BY, HAVING, ORDER BY, LIMIT or the like, at the end otherwise.

@@ -17,16 +17,17 @@ using namespace Qt::StringLiterals;
 
 namespace framework {
 
-TQbeDialog::TQbeDialog(const QList<const kit::SField*>& fields, const QVector<QbeCriterion>& initial,
-                       bool partialText, QWidget* parent)
+TQbeDialog::TQbeDialog(const QList<const kit::SField*>& fields,
+                       const QVector<QbeCriterion>& initial, bool partialText, QWidget* parent)
     : QDialog(parent) {
     setObjectName(u"QbeDialog"_s);
     setWindowTitle(u"Consulta por ejemplo"_s);
     auto* layout = new QVBoxLayout(this);
 
-    auto* intro = new QLabel(u"Indique los valores que deben tener los registros buscados. Los campos en blanco "
-                             u"no se tienen en cuenta."_s,
-                             this);
+    auto* intro = new QLabel(
+        u"Indique los valores que deben tener los registros buscados. Los campos en blanco "
+        u"no se tienen en cuenta."_s,
+        this);
     intro->setWordWrap(true);
     layout->addWidget(intro);
 
@@ -49,8 +50,11 @@ TQbeDialog::TQbeDialog(const QList<const kit::SField*>& fields, const QVector<Qb
         grid->addWidget(header, 0, line++);
     }
     for (const kit::SField* field : fields) {
-        Row row{field->FieldName(), new QLabel(field->DisplayLabel(), panel), new QComboBox(panel),
-                new QLineEdit(panel), new QLineEdit(panel),
+        Row row{field->FieldName(),
+                new QLabel(field->DisplayLabel(), panel),
+                new QComboBox(panel),
+                new QLineEdit(panel),
+                new QLineEdit(panel),
                 field->IsText() && partialText ? QbeOperator::BeginsWith : QbeOperator::Equal};
         row.label->setBuddy(row.value);
         row.op->setObjectName(u"operador_"_s + row.fieldName);
@@ -59,7 +63,8 @@ TQbeDialog::TQbeDialog(const QList<const kit::SField*>& fields, const QVector<Qb
         for (const QbeOperator op : qbeOperatorsFor(*field))
             row.op->addItem(qbeOperatorCaption(op), static_cast<int>(op));
         row.op->setCurrentIndex(row.op->findData(static_cast<int>(row.defaultOp)));
-        if (field->DataType() == kit::FieldType::DateTime) row.value->setPlaceholderText(u"dd/mm/aaaa"_s);
+        if (field->DataType() == kit::FieldType::DateTime)
+            row.value->setPlaceholderText(u"dd/mm/aaaa"_s);
         for (const QbeCriterion& criterion : initial) {
             if (criterion.fieldName.compare(row.fieldName, Qt::CaseInsensitive) != 0) continue;
             const int index = row.op->findData(static_cast<int>(criterion.op));
@@ -73,7 +78,8 @@ TQbeDialog::TQbeDialog(const QList<const kit::SField*>& fields, const QVector<Qb
         grid->addWidget(row.value, r, 2);
         grid->addWidget(row.valueTo, r, 3);
         m_rows.append(row);
-        connect(row.op, &QComboBox::currentIndexChanged, this, [this, r] { operatorChanged(m_rows.at(r - 1)); });
+        connect(row.op, &QComboBox::currentIndexChanged, this,
+                [this, r] { operatorChanged(m_rows.at(r - 1)); });
         operatorChanged(row);
     }
     grid->setRowStretch(static_cast<int>(m_rows.size()) + 1, 1);
@@ -125,10 +131,12 @@ void TQbeDialog::clearCriteria() {
 
 void TQbeDialog::filterFields(const QString& text) {
     for (const Row& row : std::as_const(m_rows)) {
-        const bool shown = text.isEmpty() || row.label->text().contains(text, Qt::CaseInsensitive) ||
+        const bool shown = text.isEmpty() ||
+                           row.label->text().contains(text, Qt::CaseInsensitive) ||
                            row.fieldName.contains(text, Qt::CaseInsensitive);
-        for (QWidget* widget : {static_cast<QWidget*>(row.label), static_cast<QWidget*>(row.op),
-                                static_cast<QWidget*>(row.value), static_cast<QWidget*>(row.valueTo)})
+        for (QWidget* widget :
+             {static_cast<QWidget*>(row.label), static_cast<QWidget*>(row.op),
+              static_cast<QWidget*>(row.value), static_cast<QWidget*>(row.valueTo)})
             widget->setVisible(shown);
     }
 }
@@ -138,7 +146,8 @@ void TQbeDialog::accept() {
         try {
             m_validator(criteria());
         } catch (const FrameworkError& error) {
-            QMessageBox box(QMessageBox::Warning, windowTitle(), error.message(), QMessageBox::Ok, this);
+            QMessageBox box(QMessageBox::Warning, windowTitle(), error.message(), QMessageBox::Ok,
+                            this);
             box.setObjectName(u"QbeCriterioInvalido"_s);
             box.button(QMessageBox::Ok)->setText(u"Aceptar"_s);
             kit::DialogRunner::run(box);

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <functional>
-
 #include <QDialog>
 #include <QVector>
+#include <functional>
 
 #include "QbeCriterion.h"
 
@@ -23,8 +22,8 @@ public:
     // Throws FrameworkError when the criteria cannot be used; the dialog then stays open.
     using Validator = std::function<void(const QVector<QbeCriterion>&)>;
 
-    TQbeDialog(const QList<const kit::SField*>& fields, const QVector<QbeCriterion>& initial, bool partialText,
-               QWidget* parent = nullptr);
+    TQbeDialog(const QList<const kit::SField*>& fields, const QVector<QbeCriterion>& initial,
+               bool partialText, QWidget* parent = nullptr);
 
     // The rows that ask something, in field order.
     QVector<QbeCriterion> criteria() const;

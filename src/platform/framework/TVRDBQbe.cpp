@@ -2,6 +2,7 @@
 
 #include <QStyle>
 
+#include "ErrorDisplay.h"
 #include "FrameworkError.h"
 #include "QbeStatement.h"
 #include "TQbeDialog.h"
@@ -17,7 +18,8 @@ TVRDBQbe::TVRDBQbe(QWidget* parent) : QToolButton(parent) {
     setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setAutoRaise(true);
-    connect(this, &QToolButton::clicked, this, &TVRDBQbe::Execute);
+    connect(this, &QToolButton::clicked, this,
+            [this] { ErrorDisplay::Run([this] { Execute(); }); });
 }
 
 void TVRDBQbe::SetDataset(kit::SClientDataSet* dataSet) {
@@ -30,13 +32,15 @@ void TVRDBQbe::Inicializar(bool abrir) {
     m_criteria.clear();
     if (!m_dataSet) return;
     // A statement this component wrote keeps the base it was built on.
-    if (m_written.isEmpty() || m_dataSet->CommandText() != m_written) m_base = m_dataSet->CommandText();
+    if (m_written.isEmpty() || m_dataSet->CommandText() != m_written)
+        m_base = m_dataSet->CommandText();
     if (abrir) run({}, {});
 }
 
 void TVRDBQbe::checkDataset() const {
     if (!m_dataSet)
-        throw FrameworkError(u"La consulta por ejemplo %1 no tiene conjunto de datos"_s.arg(objectName()));
+        throw FrameworkError(
+            u"La consulta por ejemplo %1 no tiene conjunto de datos"_s.arg(objectName()));
 }
 
 void TVRDBQbe::Vquery(const QString& clause) {
@@ -49,8 +53,9 @@ void TVRDBQbe::run(const QString& clause, const BoundSql& conditions) {
     kit::SClientDataSet& dataSet = *m_dataSet;
     const QString condition = clause + conditions.text;
     if (!condition.isEmpty() && m_base.trimmed().isEmpty())
-        throw FrameworkError(u"%1 no tiene una sentencia a la que agregar las condiciones de la consulta"_s.arg(
-            dataSet.objectName()));
+        throw FrameworkError(
+            u"%1 no tiene una sentencia a la que agregar las condiciones de la consulta"_s.arg(
+                dataSet.objectName()));
     dataSet.Close();
     dataSet.SetCommandText(condition.isEmpty() ? m_base : QbeStatement::join(m_base, condition));
     m_written = dataSet.CommandText();
@@ -79,13 +84,15 @@ void TVRDBQbe::Execute() {
     }
     checkDataset();
     bool hasColumns = false;
-    for (const kit::SField* field : m_dataSet->Fields()) hasColumns = hasColumns || !field->Calculated();
+    for (const kit::SField* field : m_dataSet->Fields())
+        hasColumns = hasColumns || !field->Calculated();
     if (!hasColumns) openStructure();
 
     QList<const kit::SField*> fields;
     for (const kit::SField* field : m_dataSet->Fields())
         if (!field->Calculated() && field->Visible()) fields.append(field);
-    TQbeDialog dialog(fields, m_permiteFiltro ? m_criteria : QVector<QbeCriterion>(), m_busquedaParcial, window());
+    TQbeDialog dialog(fields, m_permiteFiltro ? m_criteria : QVector<QbeCriterion>(),
+                      m_busquedaParcial, window());
     dialog.setValidator([this](const QVector<QbeCriterion>& criteria) { conditionsFor(criteria); });
     if (kit::DialogRunner::run(dialog) != QDialog::Accepted) return;
     const QVector<QbeCriterion> criteria = dialog.criteria();

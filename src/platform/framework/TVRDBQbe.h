@@ -1,10 +1,9 @@
 #pragma once
 
-#include <functional>
-
 #include <QPointer>
 #include <QToolButton>
 #include <QVector>
+#include <functional>
 
 #include "BoundSql.h"
 #include "QbeCriterion.h"

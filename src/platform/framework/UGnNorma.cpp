@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "CsvExportSink.h"
+#include "ErrorDisplay.h"
 #include "FilterClause.h"
 #include "FrameworkError.h"
 #include "HostApplication.h"
@@ -45,8 +46,8 @@ const QString companyColumn = u"COD_EMPR"_s;
 const QString companyParameter = u"P_COD_EMPR"_s;
 const char* captionProperty = "caption";
 
-QToolButton* toolButton(QWidget* parent, const QString& name, const QString& text, QStyle::StandardPixmap icon,
-                        const QString& tip) {
+QToolButton* toolButton(QWidget* parent, const QString& name, const QString& text,
+                        QStyle::StandardPixmap icon, const QString& tip) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
     button->setText(text);
@@ -57,7 +58,8 @@ QToolButton* toolButton(QWidget* parent, const QString& name, const QString& tex
     return button;
 }
 
-QAction* menuAction(QMenu* menu, const QString& name, const QString& text, const QKeySequence& shortcut = {}) {
+QAction* menuAction(QMenu* menu, const QString& name, const QString& text,
+                    const QKeySequence& shortcut = {}) {
     QAction* action = menu->addAction(text);
     action->setObjectName(name);
     action->setShortcut(shortcut);
@@ -124,12 +126,13 @@ TfrmFormaMaestro::TfrmFormaMaestro(QWidget* parent)
     VNavegadorFrm->setObjectName(u"VNavegadorFrm"_s);
     m_toolBar->addWidget(VNavegadorFrm);
     m_toolBar->addSeparator();
-    spbPreview = toolButton(m_toolBar, u"spbPreview"_s, u"Vista previa"_s, QStyle::SP_FileDialogInfoView,
-                            u"Vista preliminar del reporte"_s);
-    spbReporte = toolButton(m_toolBar, u"spbReporte"_s, u"Imprimir"_s, QStyle::SP_FileDialogDetailedView,
-                            u"Imprimir el reporte"_s);
-    spbExportar = toolButton(m_toolBar, u"spbExportar"_s, u"Exportar"_s, QStyle::SP_DialogSaveButton,
-                             u"Exportar los registros y sus detalles"_s);
+    spbPreview = toolButton(m_toolBar, u"spbPreview"_s, u"Vista previa"_s,
+                            QStyle::SP_FileDialogInfoView, u"Vista preliminar del reporte"_s);
+    spbReporte = toolButton(m_toolBar, u"spbReporte"_s, u"Imprimir"_s,
+                            QStyle::SP_FileDialogDetailedView, u"Imprimir el reporte"_s);
+    spbExportar =
+        toolButton(m_toolBar, u"spbExportar"_s, u"Exportar"_s, QStyle::SP_DialogSaveButton,
+                   u"Exportar los registros y sus detalles"_s);
     auto* exportMenu = new QMenu(spbExportar);
     exportMenu->addAction(ExportarExcel1);
     exportMenu->addAction(ExportarCsv1);
@@ -178,21 +181,39 @@ TfrmFormaMaestro::TfrmFormaMaestro(QWidget* parent)
                             static_cast<QObject*>(Imprimir1), static_cast<QObject*>(Imprimir3)})
         report->setProperty("enabled", false);
 
-    connect(cmbEmpresa, &QComboBox::currentIndexChanged, this, [this] { cmbEmpresaChange(); });
-    connect(dtsFrm, &kit::SDataSource::DataChange, this, [this](kit::SField* field) { dtsFrmDataChange(field); });
+    // What the user starts shows its own errors; a data change raises into the code that
+    // changed the data.
+    const auto action = [this](void (TfrmFormaMaestro::*handler)()) {
+        return [this, handler] { ErrorDisplay::Run([this, handler] { (this->*handler)(); }); };
+    };
+    connect(cmbEmpresa, &QComboBox::currentIndexChanged, this,
+            action(&TfrmFormaMaestro::cmbEmpresaChange));
+    connect(dtsFrm, &kit::SDataSource::DataChange, this,
+            [this](kit::SField* field) { dtsFrmDataChange(field); });
     connect(dtsFrm, &kit::SDataSource::StateChange, this, [this] { mostrarEstado(); });
-    connect(spbPreview, &QToolButton::clicked, this, [this] { spbPreviewClick(); });
-    connect(spbReporte, &QToolButton::clicked, this, [this] { spbReporteClick(); });
-    connect(Imprimir1, &QAction::triggered, this, [this] { Imprimir1Click(); });
-    connect(Imprimir3, &QAction::triggered, this, [this] { Imprimir3Click(); });
-    connect(PrepararPgina1, &QAction::triggered, this, [this] { PrepararPgina1Click(); });
-    connect(ExportarExcel1, &QAction::triggered, this, [this] { pedirExportacion(true); });
-    connect(ExportarCsv1, &QAction::triggered, this, [this] { pedirExportacion(false); });
+    connect(spbPreview, &QToolButton::clicked, this, action(&TfrmFormaMaestro::spbPreviewClick));
+    connect(spbReporte, &QToolButton::clicked, this, action(&TfrmFormaMaestro::spbReporteClick));
+    connect(Imprimir1, &QAction::triggered, this, action(&TfrmFormaMaestro::Imprimir1Click));
+    connect(Imprimir3, &QAction::triggered, this, action(&TfrmFormaMaestro::Imprimir3Click));
+    connect(PrepararPgina1, &QAction::triggered, this,
+            action(&TfrmFormaMaestro::PrepararPgina1Click));
+    connect(ExportarExcel1, &QAction::triggered, this,
+            action(&TfrmFormaMaestro::pedirExportacionXlsx));
+    connect(ExportarCsv1, &QAction::triggered, this,
+            action(&TfrmFormaMaestro::pedirExportacionCsv));
     connect(Salir1, &QAction::triggered, this, [this] { window()->close(); });
     connect(m_menuCampos, &QMenu::aboutToShow, this, &TfrmFormaMaestro::menuCamposAboutToShow);
 }
 
-TfrmFormaMaestro::~TfrmFormaMaestro() = default;
+TfrmFormaMaestro::~TfrmFormaMaestro() {
+    // The children go after this part of the object: nothing they signal may reach it then.
+    disconnect(dtsFrm, nullptr, this, nullptr);
+    disconnect(cmbEmpresa, nullptr, this, nullptr);
+    DBGFrm->OnKeyPress = nullptr;
+    // The worker dataset belongs to the module: it gets back the statement it came with.
+    if (kit::SClientDataSet* dataSet = dtsFrm->DataSet(); dataSet && m_sentenciaTomada)
+        dataSet->SetCommandText(m_sentenciaDiseno);
+}
 
 void TfrmFormaMaestro::FormCreate() {
     DCOMCnction->SetServerGUID(gStServerGUID);
@@ -258,13 +279,15 @@ void TfrmFormaMaestro::cargarEmpresas() {
 
 int TfrmFormaMaestro::CodigoEmpresa() const { return cmbEmpresa->currentData().toInt(); }
 
-QString TfrmFormaMaestro::NombreEmpresa() const { return cmbEmpresa->currentData(Qt::ToolTipRole).toString(); }
+QString TfrmFormaMaestro::NombreEmpresa() const {
+    return cmbEmpresa->currentData(Qt::ToolTipRole).toString();
+}
 
 void TfrmFormaMaestro::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!m_primeraVista) return;
     m_primeraVista = false;
-    if (cmbEmpresa->currentIndex() >= 0) cmbEmpresaChange();
+    if (cmbEmpresa->currentIndex() >= 0) ErrorDisplay::Run([this] { cmbEmpresaChange(); });
 }
 
 void TfrmFormaMaestro::cmbEmpresaChange() {
@@ -281,7 +304,8 @@ void TfrmFormaMaestro::cmbEmpresaChange() {
         m_sentenciaTomada = true;
     }
     if (m_sentenciaDiseno.trimmed().isEmpty())
-        throw FrameworkError(u"%1 no tiene la sentencia con la que se consultan sus datos"_s.arg(dataSet->objectName()));
+        throw FrameworkError(u"%1 no tiene la sentencia con la que se consultan sus datos"_s.arg(
+            dataSet->objectName()));
 
     // The host's clause is checked against the dataset's own columns before anything changes;
     // a dataset without declared fields shows them with an empty answer first.
@@ -355,7 +379,8 @@ void TfrmFormaMaestro::LxAsignarRptPreview(const QList<QObject*>& components) {
     Imprimir3->setEnabled(enabled);
 }
 
-void TfrmFormaMaestro::ExportarConDetalle_Agregar(kit::SClientDataSet* dataSet, const QString& caption,
+void TfrmFormaMaestro::ExportarConDetalle_Agregar(kit::SClientDataSet* dataSet,
+                                                  const QString& caption,
                                                   MasterDetailExport::DetailCallback callback) {
     m_export.addDetail(dataSet, caption, std::move(callback));
 }
@@ -378,8 +403,9 @@ void TfrmFormaMaestro::construirMenuCampos() {
         action->setCheckable(true);
         action->setToolTip(u"Mostrar u ocultar la columna «%1»"_s.arg(caption));
         const QString fieldName = field->FieldName();
-        connect(action, &QAction::triggered, this,
-                [this, fieldName](bool checked) { alternarColumna(fieldName, checked); });
+        connect(action, &QAction::triggered, this, [this, fieldName](bool checked) {
+            ErrorDisplay::Run([&] { alternarColumna(fieldName, checked); });
+        });
     }
     menuCamposAboutToShow();
 }
@@ -393,7 +419,8 @@ void TfrmFormaMaestro::menuCamposAboutToShow() {
 }
 
 void TfrmFormaMaestro::alternarColumna(const QString& fieldName, bool visible) {
-    if (kit::TColumn* column = DBGFrm->Columns().FindByField(fieldName)) column->SetVisible(visible);
+    if (kit::TColumn* column = DBGFrm->Columns().FindByField(fieldName))
+        column->SetVisible(visible);
 }
 
 void TfrmFormaMaestro::EliminarOpcionCampos(const QString& caption) {
@@ -414,7 +441,8 @@ bool TfrmFormaMaestro::exportar(ExportSink& sink) {
     QVector<MasterDetailExport::Column> columns;
     for (int i = 0; i < DBGFrm->Columns().Count(); ++i) {
         const kit::TColumn& column = DBGFrm->Columns()[i];
-        if (column.Visible() && column.Field()) columns.append({column.FieldName(), column.Title()});
+        if (column.Visible() && column.Field())
+            columns.append({column.FieldName(), column.Title()});
     }
     QProgressDialog progress(u"Exportando los registros…"_s, u"Cancelar"_s, 0, 100, this);
     progress.setObjectName(u"ProgresoExportacion"_s);
@@ -428,7 +456,8 @@ bool TfrmFormaMaestro::exportar(ExportSink& sink) {
         return !progress.wasCanceled();
     };
     const QString title = HostApplication::instance().Title();
-    const bool done = m_export.run(*dataSet, title.isEmpty() ? windowTitle() : title, columns, sink, step);
+    const bool done =
+        m_export.run(*dataSet, title.isEmpty() ? windowTitle() : title, columns, sink, step);
     progress.reset();
     return done;
 }
@@ -443,17 +472,26 @@ bool TfrmFormaMaestro::ExportarCsv(const QString& path) {
     return exportar(sink);
 }
 
+void TfrmFormaMaestro::pedirExportacionXlsx() { pedirExportacion(true); }
+
+void TfrmFormaMaestro::pedirExportacionCsv() { pedirExportacion(false); }
+
 void TfrmFormaMaestro::pedirExportacion(bool xlsx) {
-    const QString title = HostApplication::instance().Title().isEmpty() ? u"Datos"_s : HostApplication::instance().Title();
+    const QString title = HostApplication::instance().Title().isEmpty()
+                              ? u"Datos"_s
+                              : HostApplication::instance().Title();
     const QString suffix = xlsx ? u"xlsx"_s : u"csv"_s;
-    QFileDialog dialog(this, xlsx ? u"Exportar a Excel"_s : u"Exportar a CSV"_s,
-                       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-                       xlsx ? u"Libro de Excel (*.xlsx)"_s : u"Texto separado por punto y coma (*.csv)"_s);
+    QFileDialog dialog(
+        this, xlsx ? u"Exportar a Excel"_s : u"Exportar a CSV"_s,
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        xlsx ? u"Libro de Excel (*.xlsx)"_s : u"Texto separado por punto y coma (*.csv)"_s);
     dialog.setObjectName(u"DialogoExportar"_s);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(suffix);
-    dialog.selectFile(u"%1 %2.%3"_s.arg(title, QDate::currentDate().toString(u"yyyy-MM-dd"_s), suffix));
-    if (kit::DialogRunner::run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    dialog.selectFile(
+        u"%1 %2.%3"_s.arg(title, QDate::currentDate().toString(u"yyyy-MM-dd"_s), suffix));
+    if (kit::DialogRunner::run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
     const QString path = dialog.selectedFiles().constFirst();
     if (xlsx ? ExportarXlsx(path) : ExportarCsv(path))
         m_statusBar->showMessage(u"Exportado a %1"_s.arg(path), 8000);
@@ -469,7 +507,8 @@ void TfrmFormaMaestro::mostrarEstado() {
     else if (dataSet->RecordCount() == 0)
         m_estadoRegistro->setText(u"Sin registros"_s);
     else
-        m_estadoRegistro->setText(u"Registro %1 de %2"_s.arg(dataSet->RecNo()).arg(dataSet->RecordCount()));
+        m_estadoRegistro->setText(
+            u"Registro %1 de %2"_s.arg(dataSet->RecNo()).arg(dataSet->RecordCount()));
 }
 
 }  // namespace framework

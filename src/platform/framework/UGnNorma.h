@@ -1,9 +1,8 @@
 #pragma once
 
-#include <memory>
-
 #include <QList>
 #include <QWidget>
+#include <memory>
 
 #include "MasterDetailExport.h"
 #include "diz_framework_export.h"
@@ -119,6 +118,8 @@ private:
     void construirMenuCampos();
     void menuCamposAboutToShow();
     void alternarColumna(const QString& fieldName, bool visible);
+    void pedirExportacionXlsx();
+    void pedirExportacionCsv();
     void pedirExportacion(bool xlsx);
     bool exportar(ExportSink& sink);
     void mostrarEstado();

@@ -2,8 +2,8 @@
 
 #include <QVariantList>
 
-#include "kit/SClientDataSet.h"
 #include "diz_framework_export.h"
+#include "kit/SClientDataSet.h"
 
 namespace framework {
 

@@ -1,12 +1,12 @@
 #include "XlsxExportSink.h"
 
-#include <QDateTime>
-#include <QFile>
-#include <QLocale>
-
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QLocale>
 
 #include "FrameworkError.h"
 
@@ -29,12 +29,23 @@ QByteArray xmlText(const QString& text) {
         if (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') continue;
         if (u == 0xFFFE || u == 0xFFFF) continue;
         switch (u) {
-            case u'&': escaped += u"&amp;"_s; break;
-            case u'<': escaped += u"&lt;"_s; break;
-            case u'>': escaped += u"&gt;"_s; break;
-            case u'"': escaped += u"&quot;"_s; break;
-            case u'\'': escaped += u"&apos;"_s; break;
-            default: escaped += c;
+            case u'&':
+                escaped += u"&amp;"_s;
+                break;
+            case u'<':
+                escaped += u"&lt;"_s;
+                break;
+            case u'>':
+                escaped += u"&gt;"_s;
+                break;
+            case u'"':
+                escaped += u"&quot;"_s;
+                break;
+            case u'\'':
+                escaped += u"&apos;"_s;
+                break;
+            default:
+                escaped += c;
         }
     }
     return escaped.toUtf8();
@@ -43,15 +54,19 @@ QByteArray xmlText(const QString& text) {
 // Days since 30 December 1899, the fraction the time of day.
 double serialDate(const QDateTime& moment) {
     static const QDate epoch(1899, 12, 30);
-    return static_cast<double>(epoch.daysTo(moment.date())) + moment.time().msecsSinceStartOfDay() / 86400000.0;
+    return static_cast<double>(epoch.daysTo(moment.date())) +
+           moment.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
-QByteArray number(double value) { return QLocale::c().toString(value, 'g', QLocale::FloatingPointShortest).toUtf8(); }
+QByteArray number(double value) {
+    return QLocale::c().toString(value, 'g', QLocale::FloatingPointShortest).toUtf8();
+}
 
 const char* contentTypesHead =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
     "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-    "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+    "<Default Extension=\"rels\" "
+    "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
     "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
     "<Override PartName=\"/xl/workbook.xml\" "
     "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
@@ -75,20 +90,25 @@ const char* styles =
     "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
     "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
     "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
-    "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+    "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
+    "borderId=\"0\"/></cellStyleXfs>"
     "<cellXfs count=\"4\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
     "<xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\"/>"
-    "<xf numFmtId=\"164\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>"
-    "<xf numFmtId=\"165\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/></cellXfs>"
+    "<xf numFmtId=\"164\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
+    "applyNumberFormat=\"1\"/>"
+    "<xf numFmtId=\"165\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
+    "applyNumberFormat=\"1\"/></cellXfs>"
     "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
     "</styleSheet>";
 
 }  // namespace
 
-XlsxExportSink::XlsxExportSink(QString path) : m_path(std::move(path)), m_partPath(m_path + u".part"_s) {
+XlsxExportSink::XlsxExportSink(QString path)
+    : m_path(std::move(path)), m_partPath(m_path + u".part"_s) {
     m_zip = std::make_unique<QuaZip>(m_partPath);
     if (!m_zip->open(QuaZip::mdCreate))
-        throw FrameworkError(u"No se pudo crear el archivo %1 (error %2)"_s.arg(m_path).arg(m_zip->getZipError()));
+        throw FrameworkError(
+            u"No se pudo crear el archivo %1 (error %2)"_s.arg(m_path).arg(m_zip->getZipError()));
     m_entry = std::make_unique<QuaZipFile>(m_zip.get());
 }
 
@@ -122,18 +142,21 @@ QString XlsxExportSink::sheetName(const QString& caption, const QStringList& tak
 
 void XlsxExportSink::openEntry(const QString& name) {
     if (!m_entry->open(QIODevice::WriteOnly, QuaZipNewInfo(name)))
-        throw FrameworkError(u"No se pudo escribir en el archivo %1 (error %2)"_s.arg(m_path).arg(m_entry->getZipError()));
+        throw FrameworkError(u"No se pudo escribir en el archivo %1 (error %2)"_s.arg(m_path).arg(
+            m_entry->getZipError()));
 }
 
 void XlsxExportSink::write(const QByteArray& bytes) {
     if (m_entry->write(bytes) != bytes.size())
-        throw FrameworkError(u"No se pudo escribir en el archivo %1: %2"_s.arg(m_path, m_entry->errorString()));
+        throw FrameworkError(
+            u"No se pudo escribir en el archivo %1: %2"_s.arg(m_path, m_entry->errorString()));
 }
 
 void XlsxExportSink::closeEntry() {
     m_entry->close();
     if (m_entry->getZipError() != ZIP_OK)
-        throw FrameworkError(u"No se pudo escribir en el archivo %1 (error %2)"_s.arg(m_path).arg(m_entry->getZipError()));
+        throw FrameworkError(u"No se pudo escribir en el archivo %1 (error %2)"_s.arg(m_path).arg(
+            m_entry->getZipError()));
 }
 
 void XlsxExportSink::writeEntry(const QString& name, const QByteArray& content) {
@@ -150,14 +173,16 @@ void XlsxExportSink::beginTable(const QString& caption, const QStringList& heade
     QByteArray head =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
         "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-        "<sheetViews><sheetView workbookViewId=\"0\"><pane ySplit=\"1\" topLeftCell=\"A2\" state=\"frozen\"/>"
+        "<sheetViews><sheetView workbookViewId=\"0\"><pane ySplit=\"1\" topLeftCell=\"A2\" "
+        "state=\"frozen\"/>"
         "</sheetView></sheetViews><sheetFormatPr defaultRowHeight=\"12.75\"/>";
     if (!headers.isEmpty()) {
         head += "<cols>";
         for (int i = 0; i < m_columnCount; ++i) {
             const int width = std::clamp(static_cast<int>(headers.at(i).size()) + 4, 10, 40);
-            head += "<col min=\"" + QByteArray::number(i + 1) + "\" max=\"" + QByteArray::number(i + 1) +
-                    "\" width=\"" + QByteArray::number(width) + "\" customWidth=\"1\"/>";
+            head += "<col min=\"" + QByteArray::number(i + 1) + "\" max=\"" +
+                    QByteArray::number(i + 1) + "\" width=\"" + QByteArray::number(width) +
+                    "\" customWidth=\"1\"/>";
         }
         head += "</cols>";
     }
@@ -205,8 +230,8 @@ void XlsxExportSink::addRow(const QVector<QVariant>& cells) { writeRow(cells, fa
 void XlsxExportSink::endTable() {
     QByteArray tail = "</sheetData>";
     if (m_columnCount > 0)
-        tail += "<autoFilter ref=\"A1:" + columnName(m_columnCount - 1).toLatin1() + QByteArray::number(m_rowNumber) +
-                "\"/>";
+        tail += "<autoFilter ref=\"A1:" + columnName(m_columnCount - 1).toLatin1() +
+                QByteArray::number(m_rowNumber) + "\"/>";
     tail += "</worksheet>";
     write(tail);
     closeEntry();
@@ -224,16 +249,23 @@ void XlsxExportSink::commit() {
     for (int i = 0; i < m_sheets.size(); ++i) {
         const QByteArray n = QByteArray::number(i + 1);
         types += "<Override PartName=\"/xl/worksheets/sheet" + n +
-                 ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
-        workbook += "<sheet name=\"" + xmlText(m_sheets.at(i)) + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
+                 ".xml\" "
+                 "ContentType=\"application/"
+                 "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
+        workbook += "<sheet name=\"" + xmlText(m_sheets.at(i)) + "\" sheetId=\"" + n +
+                    "\" r:id=\"rId" + n + "\"/>";
         relationships += "<Relationship Id=\"rId" + n +
-                         "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
-                         "Target=\"worksheets/sheet" + n + ".xml\"/>";
+                         "\" "
+                         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                         "relationships/worksheet\" "
+                         "Target=\"worksheets/sheet" +
+                         n + ".xml\"/>";
     }
     const QByteArray stylesId = QByteArray::number(m_sheets.size() + 1);
-    relationships += "<Relationship Id=\"rId" + stylesId +
-                     "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
-                     "Target=\"styles.xml\"/></Relationships>";
+    relationships +=
+        "<Relationship Id=\"rId" + stylesId +
+        "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+        "Target=\"styles.xml\"/></Relationships>";
     types += "</Types>";
     workbook += "</sheets></workbook>";
 
@@ -244,7 +276,8 @@ void XlsxExportSink::commit() {
     writeEntry(u"xl/styles.xml"_s, styles);
     m_zip->close();
     if (m_zip->getZipError() != ZIP_OK)
-        throw FrameworkError(u"No se pudo cerrar el archivo %1 (error %2)"_s.arg(m_path).arg(m_zip->getZipError()));
+        throw FrameworkError(
+            u"No se pudo cerrar el archivo %1 (error %2)"_s.arg(m_path).arg(m_zip->getZipError()));
     if (QFile::exists(m_path) && !QFile::remove(m_path))
         throw FrameworkError(u"No se pudo reemplazar el archivo %1"_s.arg(m_path));
     if (!QFile::rename(m_partPath, m_path))

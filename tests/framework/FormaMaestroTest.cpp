@@ -1,0 +1,399 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QJsonObject>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "DatabaseFixture.h"
+#include "DialogScript.h"
+#include "FrameworkError.h"
+#include "HostApplication.h"
+#include "SessionVariables.h"
+#include "TVRDBQbe.h"
+#include "UGnNorma.h"
+#include "WorkbookReader.h"
+#include "kit/KitError.h"
+#include "kit/SDCOMConnection.h"
+#include "kit/SDataSource.h"
+#include "kit/widgets/TVelmarDBgrid.h"
+
+using namespace Qt::StringLiterals;
+using framework::TfrmFormaMaestro;
+
+namespace {
+
+// The worker dataset with a few declared fields; like a data module, it outlives the form.
+struct DatosDePrueba {
+    DatosDePrueba() {
+        QryNmPesun.SetProviderName(u"DtsPNmPesun"_s);
+        QryNmPesun.SetCommandText(u"select * from NM_PESUN"_s);
+        const struct {
+            const char16_t* name;
+            kit::FieldType type;
+            int size;
+            const char16_t* label;
+            bool visible;
+        } fields[] = {
+            {u"ACT_USUA", kit::FieldType::FixedText, 8, u"Usuario", false},
+            {u"ACT_HORA", kit::FieldType::DateTime, 0, u"Fecha", false},
+            {u"ACT_ESTA", kit::FieldType::FixedText, 1, u"Operacion", false},
+            {u"COD_EMPR", kit::FieldType::SmallInt, 0, u"Código Empresa", false},
+            {u"NRO_CONT", kit::FieldType::FixedText, 12, u"Contrato", true},
+            {u"COD_EMPL", kit::FieldType::Float, 0, u"Identificación", true},
+            {u"SCT_SALU", kit::FieldType::FixedText, 1, u"SCTR Salud", true},
+            {u"FEC_INRE", kit::FieldType::DateTime, 0, u"Fecha Inscripción", true},
+        };
+        for (const auto& f : fields) {
+            kit::SField& field = QryNmPesun.AddField(QString::fromUtf16(f.name), f.type, f.size);
+            field.SetDisplayLabel(QString::fromUtf16(f.label));
+            field.SetVisible(f.visible);
+        }
+    }
+    kit::SClientDataSet QryNmPesun{nullptr, u"QryNmPesun"_s};
+};
+
+// A module's main form in miniature, bound as the framework expects before its creation runs.
+class FormaDePrueba : public TfrmFormaMaestro {
+public:
+    explicit FormaDePrueba(DatosDePrueba& datos) : QryNmPesun(datos.QryNmPesun) {
+        QryNmPesun.SetRemoteServer(DCOMCnction);
+        dtsFrm->SetDataSet(&QryNmPesun);
+        DBQbe1->SetDataset(&QryNmPesun);
+        FormCreate();
+    }
+    ~FormaDePrueba() override { QryNmPesun.Close(); }
+
+    void spbReporteClick() override { ++reportes; }
+    void DBGFrmKeyPress(QChar& key) override {
+        teclas += key;
+        if (key == u'x') key = QChar();
+    }
+
+    kit::SClientDataSet& QryNmPesun;
+    int reportes = 0;
+    QString teclas;
+};
+
+class FormaMaestroTest : public DatabaseFixture {
+protected:
+    void SetUp() override {
+        DatabaseFixture::SetUp();
+        framework::gStParSrv = database->url();
+        framework::gStParUsu = database->user();
+        framework::gStParPas = database->password();
+        framework::gStParEmp.clear();
+        framework::gStParHpv.clear();
+        framework::gStCodiUsua.clear();
+        framework::HostApplication::instance().SetTag(0);
+    }
+
+    DatosDePrueba datos;
+
+    int workers(int company, const QString& where = {}) {
+        return database
+            ->value(u"SELECT COUNT(*) FROM NM_PESUN WHERE COD_EMPR = ?"_s + where, {company})
+            .toInt();
+    }
+    static QSet<int> companiesOf(kit::SClientDataSet& dataSet) {
+        QSet<int> result;
+        const kit::SField* field = dataSet.FieldByName(u"COD_EMPR"_s);
+        for (int row = 0; row < dataSet.RecordCount(); ++row)
+            result.insert(dataSet.ValueAt(row, *field).toInt());
+        return result;
+    }
+    static QAction* entry(TfrmFormaMaestro& form, const QString& caption) {
+        for (QAction* action : form.MenuCampos()->actions())
+            if (action->text() == caption) return action;
+        return nullptr;
+    }
+};
+
+TEST_F(FormaMaestroTest, TheCompanySelectorListsOnlyTheCompaniesOfTheSessionUser) {
+    FormaDePrueba form(datos);
+    ASSERT_EQ(form.cmbEmpresa->count(), TestDatabase::grantedCompanies().size());
+    for (int i = 0; i < form.cmbEmpresa->count(); ++i)
+        EXPECT_EQ(form.cmbEmpresa->itemData(i).toInt(), TestDatabase::grantedCompanies().at(i));
+    EXPECT_EQ(form.cmbEmpresa->itemText(0), u"1 - AGROINDUSTRIAL VALLE DE CHICAMA S.A.A."_s);
+    EXPECT_EQ(form.cmbEmpresa->findData(TestDatabase::foreignCompany()), -1);
+    EXPECT_EQ(form.cmbEmpresa->currentIndex(), 0);
+    EXPECT_EQ(framework::gStCodiUsua, database->user())
+        << "the session user, read from the connection";
+    EXPECT_TRUE(form.DCOMCnction->Connected());
+}
+
+TEST_F(FormaMaestroTest, TheSessionCompanyIsSelectedWhenTheUserHasIt) {
+    framework::gStParEmp = u"2"_s;
+    FormaDePrueba withSessionCompany(datos);
+    EXPECT_EQ(withSessionCompany.CodigoEmpresa(), 2);
+    EXPECT_EQ(withSessionCompany.NombreEmpresa(), u"CONSTRUCTORA ANDINA DEL PACÍFICO S.A.C."_s);
+
+    framework::gStParEmp = QString::number(TestDatabase::foreignCompany());
+    DatosDePrueba otros;
+    FormaDePrueba withForeignCompany(otros);
+    EXPECT_EQ(withForeignCompany.CodigoEmpresa(), 1);
+}
+
+TEST_F(FormaMaestroTest, CreationWithoutAServerSaysSo) {
+    framework::gStParSrv.clear();
+    EXPECT_THROW(FormaDePrueba{datos}, framework::FrameworkError);
+}
+
+TEST_F(FormaMaestroTest, ShowingTheFormOpensTheFirstCompany) {
+    FormaDePrueba form(datos);
+    EXPECT_FALSE(form.QryNmPesun.Active()) << "nothing is opened at creation";
+    form.show();
+    ASSERT_TRUE(form.QryNmPesun.Active());
+    EXPECT_EQ(framework::HostApplication::instance().Tag(), 1);
+    EXPECT_EQ(form.QryNmPesun.RecordCount(), workers(1));
+    EXPECT_EQ(companiesOf(form.QryNmPesun), QSet<int>{1});
+}
+
+TEST_F(FormaMaestroTest, ACompanyChangeOpensTheWorkersOfThatCompanyWithinTheHostFilter) {
+    const struct {
+        const char16_t* clause;
+        const char16_t* where;
+    } cases[] = {
+        {u"", u""},
+        {u"AND NRO_CONT LIKE '2018%'", u" AND NRO_CONT LIKE '2018%'"},
+        {u"AND COD_EMPL >= 40000000 AND NRO_CONT <> 'X'",
+         u" AND COD_EMPL >= 40000000 AND NRO_CONT <> 'X'"},
+        {u"AND NRO_CONT = 'x'' OR ''1''=''1'", u" AND 1=0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.clause).toStdString());
+        framework::gStParHpv = QString::fromUtf16(c.clause);
+        FormaDePrueba form(datos);
+        form.show();
+        form.cmbEmpresa->setCurrentIndex(form.cmbEmpresa->findData(2));
+        EXPECT_EQ(framework::HostApplication::instance().Tag(), 2);
+        EXPECT_EQ(framework::gStCodiEmpr, u"2"_s);
+        ASSERT_TRUE(form.QryNmPesun.Active());
+        EXPECT_EQ(form.QryNmPesun.RecordCount(), workers(2, QString::fromUtf16(c.where)));
+        if (form.QryNmPesun.RecordCount() > 0) {
+            EXPECT_EQ(companiesOf(form.QryNmPesun), QSet<int>{2});
+        }
+    }
+}
+
+TEST_F(FormaMaestroTest, AFilterClauseThatIsNotAConjunctionOfComparisonsIsNeverRun) {
+    const int before = database->value(u"SELECT COUNT(*) FROM NM_PESUN"_s).toInt();
+    framework::gStParHpv = u"AND COD_EMPL = 1 OR 1=1; DELETE FROM NM_PESUN"_s;
+    DialogScript answers;
+    FormaDePrueba form(datos);
+    form.show();  // the first company change runs inside the event, so the error display shows it
+    ASSERT_EQ(answers.messages.size(), 1);
+    EXPECT_TRUE(answers.messages.at(0).startsWith(
+        u"El filtro recibido del programa anfitrión no es válido"_s))
+        << answers.messages.at(0).toStdString();
+    EXPECT_FALSE(form.QryNmPesun.Active());
+    EXPECT_EQ(framework::HostApplication::instance().Tag(), 0)
+        << "the refused change makes no company current";
+    EXPECT_THROW(form.cmbEmpresaChange(), framework::FrameworkError);
+    EXPECT_EQ(database->value(u"SELECT COUNT(*) FROM NM_PESUN"_s).toInt(), before);
+}
+
+TEST_F(FormaMaestroTest, TheQueryByExampleKeepsTheCompanyAndTheHostFilter) {
+    framework::gStParHpv = u"AND NRO_CONT LIKE '20%'"_s;
+    FormaDePrueba form(datos);
+    form.show();
+    DialogScript answers([](framework::TQbeDialog& dialog) {
+        DialogScript::choose(dialog, u"operador_COD_EMPL"_s, u"Desde"_s);
+        DialogScript::type(dialog, u"valor_COD_EMPL"_s, u"40000000"_s);
+        DialogScript::press(dialog, u"aceptar"_s);
+    });
+    QTest::mouseClick(form.DBQbe1, Qt::LeftButton);
+    EXPECT_EQ(answers.qbeDialogs, 1);
+    EXPECT_EQ(form.QryNmPesun.RecordCount(),
+              workers(1, u" AND NRO_CONT LIKE '20%' AND COD_EMPL >= 40000000"_s));
+    if (form.QryNmPesun.RecordCount() > 0) {
+        EXPECT_EQ(companiesOf(form.QryNmPesun), QSet<int>{1});
+    }
+}
+
+TEST_F(FormaMaestroTest, TheGridShowsTheFieldsByLabelHidesHiddenOnesAndSortsOnATitleClick) {
+    FormaDePrueba form(datos);
+    form.resize(900, 600);
+    form.show();
+    kit::TVelmarDBgrid& grid = *form.DBGFrm;
+    ASSERT_EQ(grid.Columns().Count(), form.QryNmPesun.Fields().size());
+    const int contrato = grid.Columns().IndexOf(grid.Columns().FindByField(u"NRO_CONT"_s));
+    const int empresa = grid.Columns().IndexOf(grid.Columns().FindByField(u"COD_EMPR"_s));
+    const int identificacion = grid.Columns().IndexOf(grid.Columns().FindByField(u"COD_EMPL"_s));
+    EXPECT_EQ(grid.model()->headerData(contrato, Qt::Horizontal, Qt::DisplayRole).toString(),
+              u"Contrato"_s);
+    EXPECT_TRUE(grid.isColumnHidden(empresa));
+    EXPECT_FALSE(grid.isColumnHidden(contrato));
+    EXPECT_NE(grid.ColorFilaA(), grid.ColorFilaB());
+
+    QHeaderView* header = grid.horizontalHeader();
+    QTest::mouseClick(
+        header->viewport(), Qt::LeftButton, {},
+        QPoint(header->sectionViewportPosition(identificacion) + 5, header->height() / 2));
+    const double lowest =
+        database->value(u"SELECT MIN(COD_EMPL) FROM NM_PESUN WHERE COD_EMPR = 1"_s).toDouble();
+    EXPECT_EQ(form.QryNmPesun.ValueAt(0, *form.QryNmPesun.FieldByName(u"COD_EMPL"_s)).toDouble(),
+              lowest);
+}
+
+TEST_F(FormaMaestroTest, TheFieldMenuShowsAndHidesColumnsAndLosesEntriesByCaption) {
+    FormaDePrueba form(datos);
+    form.show();
+    QStringList captions;
+    for (const QAction* action : form.MenuCampos()->actions()) captions.append(action->text());
+    EXPECT_EQ(captions, (QStringList{u"Usuario"_s, u"Fecha"_s, u"Operacion"_s, u"Código Empresa"_s,
+                                     u"Contrato"_s, u"Identificación"_s, u"SCTR Salud"_s,
+                                     u"Fecha Inscripción"_s}));
+
+    kit::TVelmarDBgrid& grid = *form.DBGFrm;
+    const int identificacion = grid.Columns().IndexOf(grid.Columns().FindByField(u"COD_EMPL"_s));
+    QAction* toggle = entry(form, u"Identificación"_s);
+    ASSERT_NE(toggle, nullptr);
+    Q_EMIT form.MenuCampos()->aboutToShow();
+    EXPECT_TRUE(toggle->isChecked());
+    toggle->trigger();
+    EXPECT_TRUE(grid.isColumnHidden(identificacion));
+    form.cmbEmpresa->setCurrentIndex(1);
+    EXPECT_TRUE(grid.isColumnHidden(identificacion)) << "stays hidden when the data is read again";
+    Q_EMIT form.MenuCampos()->aboutToShow();
+    EXPECT_FALSE(toggle->isChecked());
+    toggle->trigger();
+    EXPECT_FALSE(grid.isColumnHidden(identificacion));
+
+    for (const QString& caption : {u"Usuario"_s, u"Código Empresa"_s, u"Fecha"_s, u"Operacion"_s})
+        form.EliminarOpcionCampos(caption);
+    EXPECT_EQ(form.MenuCampos()->actions().size(), 4);
+    EXPECT_EQ(entry(form, u"Usuario"_s), nullptr);
+    try {
+        form.EliminarOpcionCampos(u"Usuario"_s);
+        ADD_FAILURE() << "a missing entry was removed";
+    } catch (const framework::EMenuError& error) {
+        EXPECT_EQ(error.message(), u"No se encontró la opción de menú «Usuario»"_s);
+    }
+}
+
+TEST_F(FormaMaestroTest, ExportsTheVisibleGridColumnsAndTheRegisteredDetails) {
+    FormaDePrueba form(datos);
+    form.show();
+    kit::SClientDataSet detail(nullptr, u"SClntNmddsuf"_s);
+    detail.SetProviderName(u"SPrvdNmdduf"_s);
+    detail.SetRemoteServer(form.DCOMCnction);
+    for (const char16_t* name : {u"COD_EMPR", u"COD_EMPL", u"NRO_CONT"})
+        detail.Params().CreateParam(QString::fromUtf16(name), kit::FieldType::Text);
+    form.ExportarConDetalle_Agregar(
+        &detail, u"Direcciones DERECHOHABIENTES"_s, [&form](kit::SClientDataSet& data) {
+            data.Close();
+            for (const char16_t* name : {u"COD_EMPR", u"COD_EMPL", u"NRO_CONT"})
+                data.Params()
+                    .ParamByName(QString::fromUtf16(name))
+                    ->SetValue(form.QryNmPesun.FieldByName(QString::fromUtf16(name))->Value());
+            data.Open();
+        });
+    entry(form, u"SCTR Salud"_s)->trigger();
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"pesun.xlsx"_s);
+    ASSERT_TRUE(form.ExportarXlsx(path));
+    const QJsonArray sheets = readWorkbook(path);
+    ASSERT_EQ(sheets.size(), 2);
+    const QJsonArray rows = sheets.at(0)[u"rows"_s].toArray();
+    QStringList headers;
+    for (const QJsonValue& cell : rows.at(0).toArray()) headers.append(cell[u"text"_s].toString());
+    EXPECT_EQ(headers, (QStringList{u"Contrato"_s, u"Identificación"_s, u"Fecha Inscripción"_s}));
+    EXPECT_EQ(rows.size(), workers(1) + 1);
+    EXPECT_EQ(sheets.at(1)[u"name"_s].toString(), u"Direcciones DERECHOHABIENTES"_s);
+    EXPECT_GT(sheets.at(1)[u"rows"_s].toArray().size(), 1);
+}
+
+TEST_F(FormaMaestroTest, TheExportEntryAsksForTheFileThroughTheDialogSeam) {
+    FormaDePrueba form(datos);
+    form.show();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"trabajadores.csv"_s);
+    QString offered;
+    kit::ScopedDialogHook hook([&](QDialog& dialog) {
+        auto* files = qobject_cast<QFileDialog*>(&dialog);
+        if (!files) return int(QDialog::Rejected);
+        offered = files->defaultSuffix();
+        files->selectFile(path);
+        return int(QDialog::Accepted);
+    });
+    form.ExportarCsv1->trigger();
+    EXPECT_EQ(offered, u"csv"_s);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << "UTF-8 byte-order mark";
+    const QString text = QString::fromUtf8(bytes.mid(3));
+    EXPECT_TRUE(text.startsWith(u"Contrato;Identificación;SCTR Salud;Fecha Inscripción\r\n"_s))
+        << text.left(120).toStdString();
+    EXPECT_EQ(text.count(u"\r\n"_s), workers(1) + 1);
+}
+
+TEST_F(FormaMaestroTest, SizeReportButtonsAndGridKeysReachTheModule) {
+    FormaDePrueba form(datos);
+    form.CambiarTamano(800, 600);
+    EXPECT_EQ(form.size(), QSize(800, 600));
+    form.CambiarAltura(450);
+    EXPECT_EQ(form.size(), QSize(800, 450));
+
+    EXPECT_FALSE(form.spbReporte->isEnabled());
+    QObject reportData;
+    form.LxAsignarRptPreview({&reportData});
+    EXPECT_EQ(form.RptPreviewComponents(), QList<QObject*>{&reportData});
+    EXPECT_TRUE(form.spbReporte->isEnabled());
+    EXPECT_TRUE(form.Imprimir1->isEnabled());
+    form.show();
+    QTest::mouseClick(form.spbReporte, Qt::LeftButton);
+    EXPECT_EQ(form.reportes, 1);
+
+    form.DBGFrm->setFocus();
+    QTest::keyClicks(form.DBGFrm, u"Sx"_s);
+    EXPECT_EQ(form.teclas, u"Sx"_s);
+}
+
+TEST(ErrorDisplayTest, AnErrorRaisedByAClickIsShownOnceWithItsMessage) {
+    DialogScript answers;
+    kit::SClientDataSet dataSet(nullptr, u"QryNmPesun"_s);
+    framework::TVRDBQbe button;
+    button.SetDataset(&dataSet);
+    button.OnClick = [&dataSet](framework::TVRDBQbe&) { dataSet.FieldByName(u"NO_EXISTE"_s); };
+    button.show();
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(answers.messages, QStringList{u"QryNmPesun: Campo 'NO_EXISTE' no encontrado"_s});
+    EXPECT_EQ(answers.qbeDialogs, 0) << "the click stopped at the error";
+
+    button.OnClick = [](framework::TVRDBQbe&) { framework::Abort(); };
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(answers.messages.size(), 1) << "a silent abort shows nothing";
+}
+
+// An object whose event handler fails, as any handler may.
+class Failing : public QObject {
+public:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::User)
+            throw kit::EDatabaseError(
+                u"QryNmPesun: No se puede realizar esta operación en un conjunto de datos cerrado"_s);
+        return QObject::event(event);
+    }
+};
+
+TEST(ErrorDisplayTest, EveryExceptionThatReachesTheEventLoopIsShownOnce) {
+    DialogScript answers;
+    Failing failing;
+    QEvent sent(QEvent::User);
+    EXPECT_FALSE(QCoreApplication::sendEvent(&failing, &sent));
+    QCoreApplication::postEvent(&failing, new QEvent(QEvent::User));
+    QCoreApplication::processEvents();
+    const QString message =
+        u"QryNmPesun: No se puede realizar esta operación en un conjunto de datos cerrado"_s;
+    EXPECT_EQ(answers.messages, (QStringList{message, message}));
+}
+
+}  // namespace
