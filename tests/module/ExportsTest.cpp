@@ -1,0 +1,187 @@
+#include <QApplication>
+#include <QPointer>
+#include <QProcess>
+#include <QWidget>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "DIzUvidu.h"
+#include "DLLUFORM.h"
+#include "DNmPesun.h"
+#include "ModuleReferences.h"
+#include "OleString.h"
+#include "SessionVariables.h"
+#include "TestDatabase.h"
+#include "UNmPesun.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char16_t* text(const QString& value) { return reinterpret_cast<const char16_t*>(value.utf16()); }
+
+QString errorOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+    }
+    return {};
+}
+
+}  // namespace
+
+TEST(ExportsTest, TheLibraryExportsTheTwelveEntryPointsByName) {
+    QProcess nm;
+    nm.start(u"nm"_s, {u"-D"_s, u"--defined-only"_s, QStringLiteral(DIZ_MODULE_LIBRARY)});
+    ASSERT_TRUE(nm.waitForFinished(30000));
+    const QString symbols = QString::fromUtf8(nm.readAllStandardOutput());
+    for (const char* name : {"VOpLoadDll", "VOpLoadDllW", "VOpUnLoadDll", "getServerGuidNet",
+                             "getServerNameNet", "getServerPublicT", "getServerGuidNetW",
+                             "getServerNameNetW", "getServerPublicTW", "CambiarAltura",
+                             "CambiarTamano", "CambiarTamanoW"})
+        EXPECT_TRUE(symbols.contains(u" T "_s + QLatin1StringView(name) + u'\n'))
+            << name << " is not exported under its plain name";
+}
+
+TEST(ExportsTest, IdentityQueriesNeedNoLoad) {
+    struct Case {
+        void (*plain)(char16_t**);
+        void (*wide)(const char16_t**);
+        QString expected;
+    };
+    const Case cases[] = {
+        {getServerGuidNet, getServerGuidNetW, u"{62855CBC-518C-41A9-9D60-8DF4707349E6}"_s},
+        {getServerNameNet, getServerNameNetW, u"VNmPesunBD.VNmPesun"_s},
+        {getServerPublicT, getServerPublicTW, QStringLiteral(DIZ_PUBLIC_KEY_TOKEN)},
+    };
+    for (const Case& c : cases) {
+        const char16_t* first = nullptr;
+        const char16_t* second = nullptr;
+        c.wide(&first);
+        c.wide(&second);
+        EXPECT_EQ(first, second) << "the W form hands out its own constant text";
+        EXPECT_EQ(QString::fromUtf16(first), c.expected);
+
+        // The plain form releases what the variable held (a leak would fail the sanitizer).
+        char16_t* variable = olestr::alloc(u"valor anterior");
+        c.plain(&variable);
+        const char16_t* before = variable;
+        EXPECT_EQ(olestr::toQString(variable), c.expected);
+        char16_t* other = nullptr;
+        c.plain(&other);
+        EXPECT_NE(other, before) << "each call allocates a fresh string";
+        EXPECT_EQ(olestr::toQString(other), c.expected);
+        olestr_free(variable);
+        olestr_free(other);
+    }
+    const QString token = QStringLiteral(DIZ_PUBLIC_KEY_TOKEN);
+    EXPECT_THAT(token.toStdString(), ::testing::MatchesRegex("[0-9a-f]{16}"));
+}
+
+class LoadTest : public ::testing::Test {
+protected:
+    void TearDown() override { VOpUnLoadDll(); }
+
+    uint32_t load(const QString& password, const QString& parametros, const QString& versionFecha) {
+        return VOpLoadDllW(0, u"sqlite", u"DBVelmar", text(database.url()), text(database.user()),
+                           text(password), u"1", text(parametros), text(versionFecha));
+    }
+
+    TestDatabase database = TestDatabase::sqlite();
+};
+
+TEST_F(LoadTest, LoadFillsTheSessionCreatesTheObjectsAndReturnsTheFormsWindow) {
+    const uint32_t handle = load(database.password(), u"\"AND COD_EMPL = 5\" x  y"_s, u"2.1;22/12/2026"_s);
+    const module::ModuleReferences& refs = module::references();
+    ASSERT_NE(refs.DtmNmPesun, nullptr);
+    ASSERT_NE(refs.FrmNmPesun, nullptr);
+    ASSERT_NE(Captura, nullptr);
+    EXPECT_EQ(refs.masterForm, refs.FrmNmPesun);
+    EXPECT_EQ(QWidget::find(static_cast<WId>(handle)), refs.FrmNmPesun);
+
+    EXPECT_EQ(framework::gStParSrv, database.url());
+    EXPECT_EQ(framework::gStParUsu, database.user());
+    EXPECT_EQ(framework::gStParEmp, u"1"_s);
+    EXPECT_EQ(framework::gStAliasCnx, u"DBVelmar"_s);
+    EXPECT_EQ(framework::gStProtocolo, u"sqlite"_s);
+    EXPECT_EQ(framework::gStParHpv, u"AND COD_EMPL = 5"_s);
+    ASSERT_TRUE(framework::gSlParams);
+    EXPECT_EQ(*framework::gSlParams, (QStringList{u"x"_s, u"y"_s}));
+    EXPECT_EQ(framework::gStVersionCliente, u"2.1"_s);
+    EXPECT_EQ(framework::gStFechaCliente, u"22/12/2026"_s);
+    EXPECT_EQ(framework::gStServerGUID, u"{CDC6DA35-05EC-49B0-BAFD-C346A1EE1D9C}"_s);
+    EXPECT_EQ(framework::gStServerName, u"VNmPesun.VNmPesunDmr"_s);
+    EXPECT_EQ(framework::gStServerNameNet, u"VNmPesunBD.VNmPesun"_s);
+
+    EXPECT_THAT(errorOf([&] { load(database.password(), {}, {}); }).toStdString(),
+                ::testing::HasSubstr("ya está cargado"));
+
+    QPointer<QWidget> form = refs.FrmNmPesun;
+    QPointer<QObject> dataModule = refs.DtmNmPesun;
+    QPointer<QWidget> capture = Captura;
+    VOpUnLoadDll();
+    EXPECT_TRUE(form.isNull());
+    EXPECT_TRUE(capture.isNull());
+    EXPECT_TRUE(dataModule.isNull());
+    VOpUnLoadDll();  // a second unload finds nothing to free
+}
+
+TEST_F(LoadTest, VersionAndDateSplitAtTheFirstSemicolonOnly) {
+    struct Case {
+        QString given;
+        QString version;
+        QString date;
+    };
+    const Case cases[] = {
+        {u"3.0;01/02/2026"_s, u"3.0"_s, u"01/02/2026"_s},
+        {u"3.0"_s, u"3.0"_s, QString()},
+        {u"3.0;"_s, u"3.0"_s, QString()},
+        {u"3.0;a;b"_s, u"3.0"_s, u"a;b"_s},
+        {QString(), QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        load(database.password(), {}, c.given);
+        EXPECT_EQ(framework::gStVersionCliente, c.version) << c.given.toStdString();
+        EXPECT_EQ(framework::gStFechaCliente, c.date) << c.given.toStdString();
+        VOpUnLoadDll();
+    }
+}
+
+TEST_F(LoadTest, BlankFilterParametersLeaveTheFrameworksListAlone) {
+    framework::gSlParams = std::make_unique<QStringList>(QStringList{u"previo"_s});
+    load(database.password(), u"   "_s, {});
+    ASSERT_TRUE(framework::gSlParams);
+    EXPECT_EQ(*framework::gSlParams, QStringList{u"previo"_s});
+    EXPECT_EQ(framework::gStParHpv, u"   "_s);
+}
+
+TEST_F(LoadTest, ResizeTextsAreConvertedBeforeAnythingIsResized) {
+    load(database.password(), {}, {});
+    QWidget* form = module::references().FrmNmPesun;
+    const olestr::OleString width(u"800"), height(u"600"), bad(u"8x0");
+    CambiarTamanoW(width.data(), height.data());
+    EXPECT_EQ(form->size(), QSize(800, 600));
+    const olestr::OleString otherWidth(u"700");
+    EXPECT_EQ(errorOf([&] { CambiarTamanoW(otherWidth.data(), bad.data()); }),
+              u"'8x0' no es un valor entero válido"_s);
+    EXPECT_EQ(errorOf([&] { CambiarTamanoW(bad.data(), height.data()); }),
+              u"'8x0' no es un valor entero válido"_s);
+    EXPECT_EQ(form->size(), QSize(800, 600)) << "a refused text resizes nothing";
+}
+
+TEST_F(LoadTest, AFailedFormCreationLeavesTheDataModuleForTheUnload) {
+    EXPECT_FALSE(errorOf([&] { load(u"clave equivocada"_s, {}, {}); }).isEmpty());
+    const module::ModuleReferences& refs = module::references();
+    ASSERT_NE(refs.DtmNmPesun, nullptr);
+    EXPECT_EQ(refs.FrmNmPesun, nullptr);
+    EXPECT_EQ(Captura, nullptr);
+    QPointer<QObject> dataModule = refs.DtmNmPesun;
+    VOpUnLoadDll();
+    EXPECT_TRUE(dataModule.isNull());
+}
+
+TEST(ExportsTest, ResizingBeforeALoadIsRefused) {
+    EXPECT_EQ(errorOf([] { CambiarTamano(10, 10); }), u"El módulo no está cargado"_s);
+}
