@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release preset and starts the program on the embedded
-# demo database (created on first run). Arguments go to the program, e.g. another database path.
+# demo database (created on first run). Arguments go to the host program (see its --help).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 cmake --preset release
 cmake --build --preset release
-exec build/release/bin/diz-demodb "$@"
+exec build/release/bin/diz-host "$@"
