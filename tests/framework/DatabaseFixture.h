@@ -2,21 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 #include "TestDatabase.h"
 #include "kit/SClientDataSet.h"
 #include "kit/SDCOMConnection.h"
 
-// One demo database per suite (the cases only read it, or restore what they change) and a
-// fresh connection of the test user per case.
-class DatabaseFixture : public ::testing::Test {
+// One demo database per suite and engine (the cases only read it, or restore what they
+// change) and a fresh connection of the test user per case. The same cases run on SQLite and
+// on PostgreSQL, the latter skipped when no test server is configured.
+class DatabaseFixture : public ::testing::TestWithParam<appserver::Engine> {
 protected:
-    static void SetUpTestSuite() {
-        database = std::make_unique<TestDatabase>(TestDatabase::sqlite());
+    static void TearDownTestSuite() { databases.clear(); }
+    void SetUp() override {
+        if (GetParam() == appserver::Engine::Postgres && !TestDatabase::postgresAvailable())
+            GTEST_SKIP() << "sin servidor PostgreSQL de prueba (DIZ_PG_HOST...)";
+        std::unique_ptr<TestDatabase>& slot = databases[GetParam()];
+        if (!slot) slot = std::make_unique<TestDatabase>(TestDatabase::create(GetParam()));
+        database = slot.get();
+        connection.Attach(database->openSession());
     }
-    static void TearDownTestSuite() { database.reset(); }
-    void SetUp() override { connection.Attach(database->openSession()); }
 
     // A dataset of the named provider on the test connection.
     std::unique_ptr<kit::SClientDataSet> dataSet(const QString& provider, const QString& name) {
@@ -26,6 +32,19 @@ protected:
         return result;
     }
 
-    static inline std::unique_ptr<TestDatabase> database;
+    static inline std::map<appserver::Engine, std::unique_ptr<TestDatabase>> databases;
+    TestDatabase* database = nullptr;
     kit::SDCOMConnection connection{nullptr, QStringLiteral("DCOMCnction")};
 };
+
+inline std::string engineName(const ::testing::TestParamInfo<appserver::Engine>& info) {
+    return info.param == appserver::Engine::Sqlite ? "Sqlite" : "Postgres";
+}
+
+// Test names read Sqlite/Suite.Case/Sqlite and Postgres/Suite.Case/Postgres; ctest selects the
+// PostgreSQL ones by their prefix.
+#define DIZ_ON_BOTH_ENGINES(Suite)                                                            \
+    INSTANTIATE_TEST_SUITE_P(Sqlite, Suite, ::testing::Values(appserver::Engine::Sqlite),     \
+                             engineName);                                                     \
+    INSTANTIATE_TEST_SUITE_P(Postgres, Suite, ::testing::Values(appserver::Engine::Postgres), \
+                             engineName)

@@ -158,6 +158,7 @@ class MasterDetailExportTest : public DatabaseFixture {
 protected:
     void SetUp() override {
         DatabaseFixture::SetUp();
+        if (IsSkipped()) return;
         master = dataSet(u"DtsPNmPesun"_s, u"QryNmPesun"_s);
         master->SetCommandText(
             u"select * from NM_PESUN WHERE COD_EMPR = :P_COD_EMPR ORDER BY COD_EMPL, NRO_CONT"_s);
@@ -187,7 +188,7 @@ protected:
                                                       {u"FEC_INRE"_s, u"Inscripción"_s}};
 };
 
-TEST_F(MasterDetailExportTest, ExportsTheMasterRowsAndTheDetailOfEachRecord) {
+TEST_P(MasterDetailExportTest, ExportsTheMasterRowsAndTheDetailOfEachRecord) {
     master->SetRecNo(3);
     const QString contract = master->FieldByName(u"NRO_CONT"_s)->AsString();
     QTemporaryDir dir;
@@ -229,7 +230,7 @@ TEST_F(MasterDetailExportTest, ExportsTheMasterRowsAndTheDetailOfEachRecord) {
     }
 }
 
-TEST_F(MasterDetailExportTest, AStoppedExportWritesNothing) {
+TEST_P(MasterDetailExportTest, AStoppedExportWritesNothing) {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"pesun.csv"_s);
     {
@@ -240,12 +241,14 @@ TEST_F(MasterDetailExportTest, AStoppedExportWritesNothing) {
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
-TEST_F(MasterDetailExportTest, ARecordBeingEditedIsNotPostedByTheExport) {
+TEST_P(MasterDetailExportTest, ARecordBeingEditedIsNotPostedByTheExport) {
     master->Edit();
     QTemporaryDir dir;
     CsvExportSink sink(dir.filePath(u"pesun.csv"_s));
     EXPECT_THROW(exporter.run(*master, u"Datos"_s, columns, sink, {}), framework::FrameworkError);
     EXPECT_EQ(master->State(), kit::TDataSetState::dsEdit);
 }
+
+DIZ_ON_BOTH_ENGINES(MasterDetailExportTest);
 
 }  // namespace

@@ -84,6 +84,7 @@ class FormaMaestroTest : public DatabaseFixture {
 protected:
     void SetUp() override {
         DatabaseFixture::SetUp();
+        if (IsSkipped()) return;
         framework::gStParSrv = database->url();
         framework::gStParUsu = database->user();
         framework::gStParPas = database->password();
@@ -114,7 +115,7 @@ protected:
     }
 };
 
-TEST_F(FormaMaestroTest, TheCompanySelectorListsOnlyTheCompaniesOfTheSessionUser) {
+TEST_P(FormaMaestroTest, TheCompanySelectorListsOnlyTheCompaniesOfTheSessionUser) {
     FormaDePrueba form(datos);
     ASSERT_EQ(form.cmbEmpresa->count(), TestDatabase::grantedCompanies().size());
     for (int i = 0; i < form.cmbEmpresa->count(); ++i)
@@ -127,7 +128,7 @@ TEST_F(FormaMaestroTest, TheCompanySelectorListsOnlyTheCompaniesOfTheSessionUser
     EXPECT_TRUE(form.DCOMCnction->Connected());
 }
 
-TEST_F(FormaMaestroTest, TheSessionCompanyIsSelectedWhenTheUserHasIt) {
+TEST_P(FormaMaestroTest, TheSessionCompanyIsSelectedWhenTheUserHasIt) {
     framework::gStParEmp = u"2"_s;
     FormaDePrueba withSessionCompany(datos);
     EXPECT_EQ(withSessionCompany.CodigoEmpresa(), 2);
@@ -139,12 +140,12 @@ TEST_F(FormaMaestroTest, TheSessionCompanyIsSelectedWhenTheUserHasIt) {
     EXPECT_EQ(withForeignCompany.CodigoEmpresa(), 1);
 }
 
-TEST_F(FormaMaestroTest, CreationWithoutAServerSaysSo) {
+TEST_P(FormaMaestroTest, CreationWithoutAServerSaysSo) {
     framework::gStParSrv.clear();
     EXPECT_THROW(FormaDePrueba{datos}, framework::FrameworkError);
 }
 
-TEST_F(FormaMaestroTest, ShowingTheFormOpensTheFirstCompany) {
+TEST_P(FormaMaestroTest, ShowingTheFormOpensTheFirstCompany) {
     FormaDePrueba form(datos);
     EXPECT_FALSE(form.QryNmPesun.Active()) << "nothing is opened at creation";
     form.show();
@@ -154,7 +155,7 @@ TEST_F(FormaMaestroTest, ShowingTheFormOpensTheFirstCompany) {
     EXPECT_EQ(companiesOf(form.QryNmPesun), QSet<int>{1});
 }
 
-TEST_F(FormaMaestroTest, ACompanyChangeOpensTheWorkersOfThatCompanyWithinTheHostFilter) {
+TEST_P(FormaMaestroTest, ACompanyChangeOpensTheWorkersOfThatCompanyWithinTheHostFilter) {
     const struct {
         const char16_t* clause;
         const char16_t* where;
@@ -181,7 +182,7 @@ TEST_F(FormaMaestroTest, ACompanyChangeOpensTheWorkersOfThatCompanyWithinTheHost
     }
 }
 
-TEST_F(FormaMaestroTest, AFilterClauseThatIsNotAConjunctionOfComparisonsIsNeverRun) {
+TEST_P(FormaMaestroTest, AFilterClauseThatIsNotAConjunctionOfComparisonsIsNeverRun) {
     const int before = database->value(u"SELECT COUNT(*) FROM NM_PESUN"_s).toInt();
     framework::gStParHpv = u"AND COD_EMPL = 1 OR 1=1; DELETE FROM NM_PESUN"_s;
     DialogScript answers;
@@ -198,7 +199,7 @@ TEST_F(FormaMaestroTest, AFilterClauseThatIsNotAConjunctionOfComparisonsIsNeverR
     EXPECT_EQ(database->value(u"SELECT COUNT(*) FROM NM_PESUN"_s).toInt(), before);
 }
 
-TEST_F(FormaMaestroTest, TheQueryByExampleKeepsTheCompanyAndTheHostFilter) {
+TEST_P(FormaMaestroTest, TheQueryByExampleKeepsTheCompanyAndTheHostFilter) {
     framework::gStParHpv = u"AND NRO_CONT LIKE '20%'"_s;
     FormaDePrueba form(datos);
     form.show();
@@ -216,7 +217,7 @@ TEST_F(FormaMaestroTest, TheQueryByExampleKeepsTheCompanyAndTheHostFilter) {
     }
 }
 
-TEST_F(FormaMaestroTest, TheGridShowsTheFieldsByLabelHidesHiddenOnesAndSortsOnATitleClick) {
+TEST_P(FormaMaestroTest, TheGridShowsTheFieldsByLabelHidesHiddenOnesAndSortsOnATitleClick) {
     FormaDePrueba form(datos);
     form.resize(900, 600);
     form.show();
@@ -241,7 +242,7 @@ TEST_F(FormaMaestroTest, TheGridShowsTheFieldsByLabelHidesHiddenOnesAndSortsOnAT
               lowest);
 }
 
-TEST_F(FormaMaestroTest, TheFieldMenuShowsAndHidesColumnsAndLosesEntriesByCaption) {
+TEST_P(FormaMaestroTest, TheFieldMenuShowsAndHidesColumnsAndLosesEntriesByCaption) {
     FormaDePrueba form(datos);
     form.show();
     QStringList captions;
@@ -277,7 +278,7 @@ TEST_F(FormaMaestroTest, TheFieldMenuShowsAndHidesColumnsAndLosesEntriesByCaptio
     }
 }
 
-TEST_F(FormaMaestroTest, ExportsTheVisibleGridColumnsAndTheRegisteredDetails) {
+TEST_P(FormaMaestroTest, ExportsTheVisibleGridColumnsAndTheRegisteredDetails) {
     FormaDePrueba form(datos);
     form.show();
     kit::SClientDataSet detail(nullptr, u"SClntNmddsuf"_s);
@@ -310,7 +311,7 @@ TEST_F(FormaMaestroTest, ExportsTheVisibleGridColumnsAndTheRegisteredDetails) {
     EXPECT_GT(sheets.at(1)[u"rows"_s].toArray().size(), 1);
 }
 
-TEST_F(FormaMaestroTest, TheExportEntryAsksForTheFileThroughTheDialogSeam) {
+TEST_P(FormaMaestroTest, TheExportEntryAsksForTheFileThroughTheDialogSeam) {
     FormaDePrueba form(datos);
     form.show();
     QTemporaryDir dir;
@@ -335,7 +336,7 @@ TEST_F(FormaMaestroTest, TheExportEntryAsksForTheFileThroughTheDialogSeam) {
     EXPECT_EQ(text.count(u"\r\n"_s), workers(1) + 1);
 }
 
-TEST_F(FormaMaestroTest, SizeReportButtonsAndGridKeysReachTheModule) {
+TEST_P(FormaMaestroTest, SizeReportButtonsAndGridKeysReachTheModule) {
     FormaDePrueba form(datos);
     form.CambiarTamano(800, 600);
     EXPECT_EQ(form.size(), QSize(800, 600));
@@ -395,5 +396,7 @@ TEST(ErrorDisplayTest, EveryExceptionThatReachesTheEventLoopIsShownOnce) {
         u"QryNmPesun: No se puede realizar esta operación en un conjunto de datos cerrado"_s;
     EXPECT_EQ(answers.messages, (QStringList{message, message}));
 }
+
+DIZ_ON_BOTH_ENGINES(FormaMaestroTest);
 
 }  // namespace

@@ -17,6 +17,7 @@ class QbeTest : public DatabaseFixture {
 protected:
     void SetUp() override {
         DatabaseFixture::SetUp();
+        if (IsSkipped()) return;
         workers = dataSet(u"DtsPNmPesun"_s, u"QryNmPesun"_s);
         workers->SetCommandText(
             u"select * from NM_PESUN WHERE COD_EMPR = :P_COD_EMPR ORDER BY COD_EMPL"_s);
@@ -62,7 +63,7 @@ protected:
     TVRDBQbe qbe;
 };
 
-TEST_F(QbeTest, VqueryOpensTheBaseWithTheClause) {
+TEST_P(QbeTest, VqueryOpensTheBaseWithTheClause) {
     EXPECT_EQ(workers->RecordCount(), count());
     qbe.Vquery(u" AND 1=0"_s);
     EXPECT_TRUE(workers->Active());
@@ -71,7 +72,7 @@ TEST_F(QbeTest, VqueryOpensTheBaseWithTheClause) {
     EXPECT_EQ(workers->RecordCount(), count());
 }
 
-TEST_F(QbeTest, CriteriaGivenInTheDialogAreBoundAndKeepTheBaseRestriction) {
+TEST_P(QbeTest, CriteriaGivenInTheDialogAreBoundAndKeepTheBaseRestriction) {
     const struct {
         const char16_t* field;
         const char16_t* op;
@@ -103,7 +104,7 @@ TEST_F(QbeTest, CriteriaGivenInTheDialogAreBoundAndKeepTheBaseRestriction) {
     }
 }
 
-TEST_F(QbeTest, AValueWithQuotesAndSqlFindsNothingAndBreaksNothing) {
+TEST_P(QbeTest, AValueWithQuotesAndSqlFindsNothingAndBreaksNothing) {
     const int total = database->value(u"SELECT COUNT(*) FROM NM_PESUN"_s).toInt();
     const char16_t* hostile[] = {
         u"x' OR '1'='1",           u"'; DELETE FROM NM_PESUN; --",
@@ -127,7 +128,7 @@ TEST_F(QbeTest, AValueWithQuotesAndSqlFindsNothingAndBreaksNothing) {
     EXPECT_EQ(workers->RecordCount(), count());
 }
 
-TEST_F(QbeTest, AValueOfTheWrongTypeIsExplainedAndTheDialogStaysOpen) {
+TEST_P(QbeTest, AValueOfTheWrongTypeIsExplainedAndTheDialogStaysOpen) {
     const Answers answers = click([](TQbeDialog& dialog) {
         DialogScript::type(dialog, u"valor_COD_EMPL"_s, u"1 OR 1=1"_s);
         DialogScript::press(dialog, u"aceptar"_s);
@@ -141,7 +142,7 @@ TEST_F(QbeTest, AValueOfTheWrongTypeIsExplainedAndTheDialogStaysOpen) {
     EXPECT_EQ(workers->RecordCount(), count(u" AND COD_EMPL = 33666016"_s));
 }
 
-TEST_F(QbeTest, CancellingLeavesTheRowsAsTheyWere) {
+TEST_P(QbeTest, CancellingLeavesTheRowsAsTheyWere) {
     click(criterion(u"NRO_CONT"_s, u"Igual a"_s, u"2018-145"_s));
     const int rows = workers->RecordCount();
     const QString statement = workers->CommandText();
@@ -154,7 +155,7 @@ TEST_F(QbeTest, CancellingLeavesTheRowsAsTheyWere) {
     EXPECT_EQ(workers->CommandText(), statement);
 }
 
-TEST_F(QbeTest, AnAbortInOnClickCancelsSilently) {
+TEST_P(QbeTest, AnAbortInOnClickCancelsSilently) {
     qbe.OnClick = [](TVRDBQbe&) { framework::Abort(); };
     const Answers answers = click(criterion(u"NRO_CONT"_s, u"Igual a"_s, u"2018-145"_s));
     EXPECT_EQ(answers.qbeDialogs, 0);
@@ -162,7 +163,7 @@ TEST_F(QbeTest, AnAbortInOnClickCancelsSilently) {
     EXPECT_EQ(workers->RecordCount(), count());
 }
 
-TEST_F(QbeTest, PermiteFiltroOffersTheLastCriteriaAgain) {
+TEST_P(QbeTest, PermiteFiltroOffersTheLastCriteriaAgain) {
     click(criterion(u"NRO_CONT"_s, u"Comienza con"_s, u"2019"_s));
     QString offered;
     click([&offered](TQbeDialog& dialog) {
@@ -179,7 +180,7 @@ TEST_F(QbeTest, PermiteFiltroOffersTheLastCriteriaAgain) {
     EXPECT_EQ(offered, QString());
 }
 
-TEST_F(QbeTest, OnSetupParametrosRunsOnThePreparedStatementBeforeTheOpen) {
+TEST_P(QbeTest, OnSetupParametrosRunsOnThePreparedStatementBeforeTheOpen) {
     bool wasActive = true;
     QString statement;
     qbe.OnSetupParametros = [&](TVRDBQbe& component) {
@@ -195,7 +196,7 @@ TEST_F(QbeTest, OnSetupParametrosRunsOnThePreparedStatementBeforeTheOpen) {
     EXPECT_EQ(companies(), QSet<int>{2});
 }
 
-TEST_F(QbeTest, ADatasetWithoutFieldsShowsItsStructureFirstAndComparesWithoutCase) {
+TEST_P(QbeTest, ADatasetWithoutFieldsShowsItsStructureFirstAndComparesWithoutCase) {
     auto types = dataSet(u"DtsPTemporal"_s, u"CdsTmp"_s);
     types->SetCommandText(u"Select COD_TTRA, DES_TTRA from BI_TIPTR"_s);
     TVRDBQbe lookup;
@@ -219,11 +220,13 @@ TEST_F(QbeTest, ADatasetWithoutFieldsShowsItsStructureFirstAndComparesWithoutCas
     EXPECT_GT(types->RecordCount(), 0);
 }
 
-TEST_F(QbeTest, WithoutADatasetItSaysSo) {
+TEST_P(QbeTest, WithoutADatasetItSaysSo) {
     TVRDBQbe alone;
     alone.setObjectName(u"VRDBQbe1"_s);
     EXPECT_THROW(alone.Vquery({}), framework::FrameworkError);
     EXPECT_THROW(alone.Execute(), framework::FrameworkError);
 }
+
+DIZ_ON_BOTH_ENGINES(QbeTest);
 
 }  // namespace

@@ -8,9 +8,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using ReConsultarTest = DatabaseFixture;
+class ReConsultarTest : public DatabaseFixture {};
 
-TEST_F(ReConsultarTest, ReopensTheDatasetWithTheValuesInOrder) {
+TEST_P(ReConsultarTest, ReopensTheDatasetWithTheValuesInOrder) {
     auto empresa = dataSet(u"DtsGnEmpre"_s, u"QryGnEmpre"_s);
     empresa->Params().CreateParam(u"PSM_COD_EMPR"_s, kit::FieldType::SmallInt);
 
@@ -24,7 +24,7 @@ TEST_F(ReConsultarTest, ReopensTheDatasetWithTheValuesInOrder) {
     EXPECT_EQ(empresa->FieldByName(u"COD_EMPR"_s)->AsInteger(), 2);
 }
 
-TEST_F(ReConsultarTest, RefusesValuesThatDoNotMatchTheParameters) {
+TEST_P(ReConsultarTest, RefusesValuesThatDoNotMatchTheParameters) {
     auto empresa = dataSet(u"DtsGnEmpre"_s, u"QryGnEmpre"_s);
     empresa->Params().CreateParam(u"PSM_COD_EMPR"_s, kit::FieldType::SmallInt);
     framework::DtmGnLibre.ReConsultar(*empresa, {1});
@@ -36,11 +36,13 @@ TEST_F(ReConsultarTest, RefusesValuesThatDoNotMatchTheParameters) {
     EXPECT_EQ(empresa->FieldByName(u"COD_EMPR"_s)->AsInteger(), 1);
 }
 
-TEST_F(ReConsultarTest, AnotherUsersCompanyIsRefusedByTheServer) {
+TEST_P(ReConsultarTest, AnotherUsersCompanyIsRefusedByTheServer) {
     auto empresa = dataSet(u"DtsGnEmpre"_s, u"QryGnEmpre"_s);
     empresa->Params().CreateParam(u"PSM_COD_EMPR"_s, kit::FieldType::SmallInt);
     EXPECT_THROW(framework::DtmGnLibre.ReConsultar(*empresa, {TestDatabase::foreignCompany()}),
                  std::runtime_error);
 }
+
+DIZ_ON_BOTH_ENGINES(ReConsultarTest);
 
 }  // namespace
