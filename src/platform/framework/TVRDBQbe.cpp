@@ -1,5 +1,6 @@
 #include "TVRDBQbe.h"
 
+#include <QIcon>
 #include <QStyle>
 
 #include "ErrorDisplay.h"
@@ -15,7 +16,8 @@ namespace framework {
 TVRDBQbe::TVRDBQbe(QWidget* parent) : QToolButton(parent) {
     setText(u"Consulta"_s);
     setToolTip(u"Query By Example"_s);
-    setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    setIcon(
+        QIcon::fromTheme(u"edit-find"_s, style()->standardIcon(QStyle::SP_FileDialogContentsView)));
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setAutoRaise(true);
     connect(this, &QToolButton::clicked, this,

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -47,13 +48,14 @@ const QString companyParameter = u"P_COD_EMPR"_s;
 const char* captionProperty = "caption";
 
 QToolButton* toolButton(QWidget* parent, const QString& name, const QString& text,
-                        QStyle::StandardPixmap icon, const QString& tip) {
+                        const QString& themeIcon, QStyle::StandardPixmap fallback,
+                        const QString& tip) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
     button->setText(text);
     button->setToolTip(tip);
-    button->setIcon(parent->style()->standardIcon(icon));
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setIcon(QIcon::fromTheme(themeIcon, parent->style()->standardIcon(fallback)));
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setAutoRaise(true);
     return button;
 }
@@ -112,7 +114,7 @@ TfrmFormaMaestro::TfrmFormaMaestro(QWidget* parent)
     auto* empresaLabel = new QLabel(u" Empresa: "_s, m_toolBar);
     cmbEmpresa = new QComboBox(m_toolBar);
     cmbEmpresa->setObjectName(u"cmbEmpresa"_s);
-    cmbEmpresa->setMinimumContentsLength(32);
+    cmbEmpresa->setMinimumContentsLength(24);
     cmbEmpresa->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cmbEmpresa->setToolTip(u"Empresa con la que se trabaja"_s);
     empresaLabel->setBuddy(cmbEmpresa);
@@ -126,13 +128,14 @@ TfrmFormaMaestro::TfrmFormaMaestro(QWidget* parent)
     VNavegadorFrm->setObjectName(u"VNavegadorFrm"_s);
     m_toolBar->addWidget(VNavegadorFrm);
     m_toolBar->addSeparator();
-    spbPreview = toolButton(m_toolBar, u"spbPreview"_s, u"Vista previa"_s,
-                            QStyle::SP_FileDialogInfoView, u"Vista preliminar del reporte"_s);
-    spbReporte = toolButton(m_toolBar, u"spbReporte"_s, u"Imprimir"_s,
+    spbPreview =
+        toolButton(m_toolBar, u"spbPreview"_s, u"Vista previa"_s, u"document-print-preview"_s,
+                   QStyle::SP_FileDialogContentsView, u"Vista preliminar del reporte"_s);
+    spbReporte = toolButton(m_toolBar, u"spbReporte"_s, u"Imprimir"_s, u"document-print"_s,
                             QStyle::SP_FileDialogDetailedView, u"Imprimir el reporte"_s);
-    spbExportar =
-        toolButton(m_toolBar, u"spbExportar"_s, u"Exportar"_s, QStyle::SP_DialogSaveButton,
-                   u"Exportar los registros y sus detalles"_s);
+    spbExportar = toolButton(m_toolBar, u"spbExportar"_s, u"Exportar"_s, u"document-save-as"_s,
+                             QStyle::SP_DialogSaveButton,
+                             u"Exportar los registros y sus detalles a Excel o CSV"_s);
     auto* exportMenu = new QMenu(spbExportar);
     exportMenu->addAction(ExportarExcel1);
     exportMenu->addAction(ExportarCsv1);
@@ -287,6 +290,9 @@ void TfrmFormaMaestro::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!m_primeraVista) return;
     m_primeraVista = false;
+    // The grid shows a useful number of rows; the detail panel scrolls in the rest.
+    const int grid = std::max(170, m_splitter->height() * 2 / 5);
+    m_splitter->setSizes({grid, std::max(0, m_splitter->height() - grid)});
     if (cmbEmpresa->currentIndex() >= 0) ErrorDisplay::Run([this] { cmbEmpresaChange(); });
 }
 
