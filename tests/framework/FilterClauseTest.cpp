@@ -33,7 +33,7 @@ TEST_F(FilterClauseTest, AcceptsConjunctionsOfColumnComparisonsAndBindsTheLitera
         {u"   ", u"", {}},
         {u"AND COD_EMPL = 5", u" AND COD_EMPL = :F1", {5.0}},
         {u"and cod_empl >= 10 AND NRO_CONT LIKE 'C%'",
-         u" AND COD_EMPL >= :F1 AND NRO_CONT LIKE :F2",
+         u" AND COD_EMPL >= :F1 AND RTRIM(NRO_CONT) LIKE :F2",
          {10.0, u"C%"_s}},
         {u"AND NRO_CONT <> 'O''BRIEN'", u" AND NRO_CONT <> :F1", {u"O'BRIEN"_s}},
         {u"AND COD_EMPR<3", u" AND COD_EMPR < :F1", {3}},

@@ -165,6 +165,7 @@ TEST_P(FormaMaestroTest, ACompanyChangeOpensTheWorkersOfThatCompanyWithinTheHost
         {u"AND COD_EMPL >= 40000000 AND NRO_CONT <> 'X'",
          u" AND COD_EMPL >= 40000000 AND NRO_CONT <> 'X'"},
         {u"AND NRO_CONT = 'x'' OR ''1''=''1'", u" AND 1=0"},
+        {u"AND NRO_CONT LIKE '2012-664'", u" AND NRO_CONT = '2012-664'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.clause).toStdString());
