@@ -22,8 +22,9 @@ QChar KeyChar(const QKeyEvent& event) {
         default:
             break;
     }
+    // Delete, Escape and the like type nothing a handler filters.
     const QString text = event.text();
-    return text.isEmpty() ? QChar() : text.at(0);
+    return text.isEmpty() || !text.at(0).isPrint() ? QChar() : text.at(0);
 }
 
 QChar DateSeparator(const QLocale& locale) {

@@ -172,6 +172,9 @@ TFrmNmPesun::TFrmNmPesun(TDtmNmPesun& dataModule, QWidget* parent)
 }
 
 TFrmNmPesun::~TFrmNmPesun() {
+    // Closing hides the form, and the edit that loses the focus would write what was typed
+    // in it; a refused value could then only escape from a destructor.
+    if (auto* edit = qobject_cast<kit::TDBEdit*>(focusWidget())) edit->Reset();
     DtmNmPesun.QryNmPesun->AfterScroll = nullptr;
     DtmNmPesun.QryNmPesun->AfterPost = nullptr;
     DtmNmPesun.SetFormView(nullptr);
@@ -225,6 +228,7 @@ void TFrmNmPesun::bindControls() {
 }
 
 void TFrmNmPesun::buildGrids() {
+    DBGFrm->SetReadOnly(false);  // the records are also edited in the grid
     kit::TDBGridColumns& maestro = DBGFrm->Columns();
     for (QStringView name : kColumnasMaestro) maestro.Add(name.toString());
     for (const QString& n : {u"1"_s, u"2"_s})

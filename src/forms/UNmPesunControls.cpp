@@ -103,6 +103,8 @@ void TFrmNmPesun::DBGFrmKeyPress(QChar& Key) {
     framework::TfrmFormaMaestro::DBGFrmKeyPress(Key);
     const kit::SField* field = DBGFrm->SelectedField();
     if (!field || field->FieldName() != u"MAD_RESF"_s) return;
+    // Tab, Enter and Esc move and commit in the grid before they are typed characters.
+    if (Key == u'\t' || Key == u'\r' || Key == QChar(char16_t(27))) return;
     Key = Key.toUpper();
     if (Key != u'S' && Key != u'N' && Key != QChar(char16_t(8))) Key = QChar();
 }

@@ -27,7 +27,8 @@ void TFrmNmPesun::dtsFrmDataChange(kit::SField* Field) {
 
 void TFrmNmPesun::HabilitarBusquedas() {
     const bool editando = Editando();
-    VPFldcod_enti->setEnabled(editando && DBChkEPS_AFIL->isChecked());
+    // The box shows EPS_AFIL; read the field, the box may not have caught up with it yet.
+    VPFldcod_enti->setEnabled(editando && DtmNmPesun.QryNmPesunEPS_AFIL->AsString() == u"S"_s);
     VPFldRegPens->setEnabled(editando);
 }
 

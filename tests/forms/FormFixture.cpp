@@ -79,3 +79,7 @@ void FormTest::goTo(const WorkerKey& worker) {
 }
 
 void FormTest::showTab(QWidget* page) { form->PageControl1->setCurrentWidget(page); }
+
+void FormTest::click(QCheckBox* box) {
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+}

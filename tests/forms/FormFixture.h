@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -42,6 +43,8 @@ protected:
     // Moves the worker dataset to the record; fails the test when it is not there.
     void goTo(const WorkerKey& worker);
     void showTab(QWidget* page);
+    // A click on a check box's indicator, as the user ticks it.
+    static void click(QCheckBox* box);
 
     kit::SClientDataSet& workers() const { return *dm->QryNmPesun; }
     kit::SField& field(const char* name) const {
