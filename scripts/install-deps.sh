@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev
     postgresql
     clang libclang-rt-14-dev
-    fonts-liberation xvfb xauth poppler-utils
+    fonts-liberation xvfb xauth poppler-utils python3
 )
 
 missing=()

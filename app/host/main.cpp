@@ -6,6 +6,7 @@
 #include <QMessageBox>
 
 #include "DemoDatabase.h"
+#include "ErrorDisplay.h"
 #include "HostError.h"
 #include "HostOptions.h"
 #include "HostWindow.h"
@@ -55,7 +56,7 @@ QString schemeOf(const QString& url) { return url.section(u':', 0, 0); }
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
+    framework::TApplication application(argc, argv);  // shows every error that reaches the event loop
     QApplication::setApplicationName(u"Datos Básicos Sunat"_s);
     QApplication::setApplicationVersion(QStringLiteral(DIZ_VERSION));
     try {

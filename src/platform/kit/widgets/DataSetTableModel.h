@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+
 #include <QAbstractTableModel>
 #include <QColor>
 
@@ -17,7 +19,7 @@ public:
     DataSetTableModel(TDBGridColumns& columns, QObject* parent = nullptr);
 
     void SetDataSet(SClientDataSet* dataSet);
-    SClientDataSet* DataSet() const { return m_dataSet; }
+    SClientDataSet* DataSet() const { return m_dataSet.data(); }
     void SetRowColors(const QColor& colorA, const QColor& colorB);  // the view repaints
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool AutoEdit() const { return m_autoEdit; }
@@ -37,7 +39,7 @@ public:
 
 private:
     TDBGridColumns& m_columns;
-    SClientDataSet* m_dataSet = nullptr;
+    QPointer<SClientDataSet> m_dataSet;  // the dataset may go before the grid
     int m_rows = 0;
     int m_cols = 0;
     int m_indicatorRow = -1;  // the row whose header shows the cursor
