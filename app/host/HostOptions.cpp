@@ -26,12 +26,16 @@ HostOptions HostOptions::parse(const QStringList& arguments) {
         u"nombre"_s);
     const QCommandLineOption module(u"modulo"_s, u"Ruta de libDIzUvidu.so."_s, u"ruta"_s);
     parser.addOptions({database, user, company, filter, passwordVariable, module});
-    if (!parser.parse(arguments)) throw HostError(parser.errorText());
-    if (parser.isSet(u"help"_s)) {
-        parser.showHelp();
+    // Refusals never repeat a value: a mistyped password must not end up on the screen.
+    if (!parser.parse(arguments)) {
+        if (!parser.unknownOptionNames().isEmpty())
+            throw HostError(u"Opción desconocida: %1"_s.arg(parser.unknownOptionNames().first()));
+        throw HostError(u"Falta el valor de una opción (vea --help)"_s);
     }
+    if (parser.isSet(u"help"_s)) parser.showHelp();
     if (!parser.positionalArguments().isEmpty())
-        throw HostError(u"Argumento no reconocido: %1"_s.arg(parser.positionalArguments().first()));
+        throw HostError(u"Argumento no reconocido: cada valor va tras su opción, y la clave "
+                        "nunca se da en la línea de órdenes (vea --help)"_s);
 
     HostOptions options;
     options.databaseUrl = parser.value(database);

@@ -1,0 +1,54 @@
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include "HostError.h"
+#include "HostOptions.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList commandLine(std::initializer_list<QString> arguments) {
+    QStringList line{u"diz-host"_s};
+    line.append(QStringList(arguments));
+    return line;
+}
+
+}  // namespace
+
+TEST(HostOptionsTest, OptionsForScriptsAndShortcuts) {
+    const HostOptions options = HostOptions::parse(commandLine(
+        {u"--base"_s, u"sqlite:/tmp/x.sqlite"_s, u"-u"_s, u"DEMO"_s, u"--empresa"_s, u"2"_s,
+         u"--parametros"_s, u"\"AND TIP_TRAB = 21\" otro"_s, u"--clave-variable"_s, u"MI_CLAVE"_s}));
+    EXPECT_EQ(options.databaseUrl, u"sqlite:/tmp/x.sqlite"_s);
+    EXPECT_EQ(options.user, u"DEMO"_s);
+    EXPECT_EQ(options.company, u"2"_s);
+    EXPECT_EQ(options.filterParameters, u"\"AND TIP_TRAB = 21\" otro"_s);
+    EXPECT_EQ(options.passwordVariable, u"MI_CLAVE"_s);
+    EXPECT_TRUE(options.modulePath.endsWith(u"/libDIzUvidu.so"_s));
+
+    const HostOptions defaults = HostOptions::parse(commandLine({}));
+    EXPECT_TRUE(defaults.databaseUrl.isEmpty()) << "the embedded demo database";
+    EXPECT_EQ(defaults.passwordVariable, u"DIZ_PASSWORD"_s);
+}
+
+TEST(HostOptionsTest, ThePasswordIsNeverTakenFromTheCommandLine) {
+    for (const QStringList& line :
+         {commandLine({u"--clave"_s, u"secreta"_s}), commandLine({u"--password=secreta"_s}),
+          commandLine({u"-u"_s, u"DEMO"_s, u"secreta"_s})}) {
+        try {
+            HostOptions::parse(line);
+            ADD_FAILURE() << "accepted: " << line.join(u' ').toStdString();
+        } catch (const HostError& error) {
+            EXPECT_FALSE(QString::fromUtf8(error.what()).contains(u"secreta"_s))
+                << "a refusal never repeats the value: " << error.what();
+        }
+    }
+}
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
