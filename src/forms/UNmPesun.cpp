@@ -1,7 +1,9 @@
 #include "UNmPesun.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QScrollArea>
+#include <QSplitter>
 
 #include "DNmPesun.h"
 #include "HostApplication.h"
@@ -199,6 +201,7 @@ void TFrmNmPesun::bindControls() {
         } else if (auto* edit = qobject_cast<kit::TDBEdit*>(widget)) {
             edit->SetDataSource(dtsFrm);
             edit->SetDataField(field);
+            m_edits.append(edit);
         } else if (auto* check = qobject_cast<kit::TDBCheckBox*>(widget)) {
             check->SetDataSource(dtsFrm);
             check->SetDataField(field);
@@ -208,6 +211,7 @@ void TFrmNmPesun::bindControls() {
             radio->SetValues(radio->property("Values").toStringList());
             radio->SetDataSource(dtsFrm);
             radio->SetDataField(field);
+            radio->layout()->setContentsMargins(0, 0, 0, 0);  // a row of buttons beside its caption
         } else if (auto* date = qobject_cast<kit::TVrFecha*>(widget)) {
             date->SetDataSource(dtsFrm);
             date->SetDatField(widget->property("DatField").toString());
@@ -222,6 +226,11 @@ void TFrmNmPesun::bindControls() {
     VPFldFamiliares->SetDataSet(DtmNmPesun.SClntNmddsuf);
     VPFldFamiliares->SetServidor(DCOMCnction);
     VNvgdrFamiliares->SetDataSource(DtmNmPesun.DtsNmDdsuf);
+    VNvgdrFamiliares->SetVisibleButtons(kit::TNavButtonSet(kit::TNavigateBtn::nbFirst) |
+                                        kit::TNavigateBtn::nbPrior | kit::TNavigateBtn::nbNext |
+                                        kit::TNavigateBtn::nbLast | kit::TNavigateBtn::nbInsert |
+                                        kit::TNavigateBtn::nbDelete | kit::TNavigateBtn::nbEdit |
+                                        kit::TNavigateBtn::nbPost | kit::TNavigateBtn::nbCancel);
     VRDBQbeFamiliares->SetDataset(DtmNmPesun.SClntNmddsuf);
     VRDBQbeFamiliares->SetPermiteFiltro(false);
     fixRadioTabOrder();
@@ -293,6 +302,8 @@ void TFrmNmPesun::cmbEmpresaChange() {
     DtmNmPesun.OpenDataQuerys(static_cast<qint16>(empresa));
     DtmNmPesun.SetUsuario(GetCodiUsua());
     DtmNmPesun.SetEmpresa(static_cast<qint16>(empresa));
+    // The workers were read before the company's catalogs: their descriptions follow now.
+    if (DtmNmPesun.QryNmPesun->Active()) DtmNmPesun.QryNmPesun->RefreshCalcFields();
     VincularEtiquetasInformacion();
     CrearLlavesInformacion();
 }
@@ -342,3 +353,24 @@ QStringList TFrmNmPesun::comboItems(const QString& fieldName) const {
 }
 
 QString TFrmNmPesun::companyName() const { return NombreEmpresa(); }
+
+// The detail panel gets the height it needs when the form first shows; the grid keeps the rest.
+void TFrmNmPesun::showEvent(QShowEvent* event) {
+    const bool primera = !m_mostrada;
+    m_mostrada = true;
+    framework::TfrmFormaMaestro::showEvent(event);
+    if (!primera) return;
+    auto* splitter = findChild<QSplitter*>(u"SplitterFrm"_s);
+    if (!splitter) return;
+    // More height serves the list of workers; the panel's tabs have what they need.
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
+    // Once laid out: the splitter learns its height only then.
+    QMetaObject::invokeMethod(
+        this,
+        [this, splitter] {
+            const int detalle = PnlDetalle->sizeHint().height() + 2 * ScrollBox()->frameWidth();
+            splitter->setSizes({std::max(splitter->height() - detalle, 0), detalle});
+        },
+        Qt::QueuedConnection);
+}

@@ -17,6 +17,7 @@ namespace kit {
 class SField;
 class TColumn;
 class TDBCheckBox;
+class TDBEdit;
 class TVInfoAyuda;
 class TVelmarDBgrid;
 }  // namespace kit
@@ -76,10 +77,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Creation, company change and information labels (UNmPesun.cpp).
     void bindControls();
+    void mostrarInicioDeTextos();
     void buildGrids();
     void VincularEtiquetasInformacion();
     void CrearLlavesInformacion();
@@ -102,4 +105,6 @@ private:
 
     TDtmNmPesun& DtmNmPesun;
     std::unique_ptr<TRecInfoPersona> FRecInfoPersona;
+    QList<kit::TDBEdit*> m_edits;
+    bool m_mostrada = false;
 };

@@ -38,11 +38,22 @@ void TFrmNmPesun::connectControls() {
     // Entering or leaving the edit state tells the data source of no field change, yet the
     // lookups that work only while editing must follow it.
     connect(dtsFrm, &kit::SDataSource::StateChange, this, [this] { HabilitarBusquedas(); });
+    // After the edits have shown the record (they were bound first).
+    connect(dtsFrm, &kit::SDataSource::DataChange, this, [this] { mostrarInicioDeTextos(); });
 
     const auto widgets = PnlDetalle->findChildren<QWidget*>();
     for (QWidget* widget : widgets) {
         if (TabShtHabientes->isAncestorOf(widget)) continue;  // the grid keeps its own keys
         if (widget->focusPolicy() != Qt::NoFocus) widget->installEventFilter(this);
+    }
+}
+
+// A text longer than its edit shows its beginning, and the whole of it in the edit's tip.
+void TFrmNmPesun::mostrarInicioDeTextos() {
+    for (kit::TDBEdit* edit : std::as_const(m_edits)) {
+        if (edit->hasFocus()) continue;
+        edit->setCursorPosition(0);
+        edit->setToolTip(edit->text());
     }
 }
 
