@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "TestDatabase.h"
+#include "TestSupport.h"
 #include "appserver/ServerError.h"
 #include "appserver/Session.h"
 
@@ -71,14 +72,3 @@ QString serverErrorOf(Call&& call) {
     return {};
 }
 
-inline std::string engineName(const ::testing::TestParamInfo<appserver::Engine>& info) {
-    return info.param == appserver::Engine::Sqlite ? "Sqlite" : "Postgres";
-}
-
-// Test names read Sqlite/Suite.Case/Sqlite and Postgres/Suite.Case/Postgres; ctest selects the
-// PostgreSQL ones by their prefix.
-#define DIZ_ON_BOTH_ENGINES(Suite)                                                            \
-    INSTANTIATE_TEST_SUITE_P(Sqlite, Suite, ::testing::Values(appserver::Engine::Sqlite),     \
-                             engineName);                                                     \
-    INSTANTIATE_TEST_SUITE_P(Postgres, Suite, ::testing::Values(appserver::Engine::Postgres), \
-                             engineName)

@@ -13,6 +13,7 @@
 
 #include "DLLUFORM.h"
 #include "TestDatabase.h"
+#include "TestSupport.h"
 #include "framework/TQbeDialog.h"
 #include "framework/TVRDBQbe.h"
 #include "kit/SClientDataSet.h"
@@ -151,13 +152,3 @@ protected:
     kit::ScopedDialogHook hook{[this](QDialog& shown) { return answer(shown); }};
 };
 
-// The message of the error a call raises, or "" when it raises none.
-template <typename Call>
-QString errorOf(Call&& call) {
-    try {
-        call();
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
-    }
-    return {};
-}

@@ -14,6 +14,7 @@
 #include "DNmPesun.h"
 #include "IFrmNmPesunView.h"
 #include "TestDatabase.h"
+#include "TestSupport.h"
 #include "kit/SDCOMConnection.h"
 
 // gtest prints texts readably.
@@ -82,18 +83,5 @@ protected:
 
 // Instantiates a suite on SQLite only, or on both engines.
 #define DATA_ON_SQLITE(Suite) \
-    INSTANTIATE_TEST_SUITE_P(Sqlite, Suite, ::testing::Values(appserver::Engine::Sqlite))
-#define DATA_ON_BOTH_ENGINES(Suite)                                                        \
-    INSTANTIATE_TEST_SUITE_P(Sqlite, Suite, ::testing::Values(appserver::Engine::Sqlite)); \
-    INSTANTIATE_TEST_SUITE_P(Postgres, Suite, ::testing::Values(appserver::Engine::Postgres))
+    INSTANTIATE_TEST_SUITE_P(Sqlite, Suite, ::testing::Values(appserver::Engine::Sqlite), engineName)
 
-// The message of the error a call raises, or "" when it raises none.
-template <typename Call>
-QString errorOf(Call&& call) {
-    try {
-        call();
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
-    }
-    return {};
-}

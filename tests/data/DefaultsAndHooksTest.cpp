@@ -156,7 +156,7 @@ TEST_P(EmployeeContractCheckTest, AFirstPostFixesEmployeeAndContract) {
     EXPECT_EQ(dm->QryNmPesun->State(), kit::TDataSetState::dsEdit);
 }
 
-DATA_ON_BOTH_ENGINES(EmployeeContractCheckTest);
+DIZ_ON_BOTH_ENGINES(EmployeeContractCheckTest);
 
 // History rows recorded during an edit travel with the worker record's post, on both engines.
 class ParameterHistoryTest : public DataModuleTest {
@@ -214,6 +214,6 @@ TEST_P(ParameterHistoryTest, ACancelDropsTheHistoryRowsAndTheServerNeverSeesThem
     EXPECT_EQ(dm->SClntNmHpesu->ChangeCount(), 0);
 }
 
-DATA_ON_BOTH_ENGINES(ParameterHistoryTest);
+DIZ_ON_BOTH_ENGINES(ParameterHistoryTest);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "TestDatabase.h"
+#include "TestSupport.h"
 #include "kit/SClientDataSet.h"
 #include "kit/SDCOMConnection.h"
 
@@ -37,14 +38,3 @@ protected:
     kit::SDCOMConnection connection{nullptr, QStringLiteral("DCOMCnction")};
 };
 
-inline std::string engineName(const ::testing::TestParamInfo<appserver::Engine>& info) {
-    return info.param == appserver::Engine::Sqlite ? "Sqlite" : "Postgres";
-}
-
-// Test names read Sqlite/Suite.Case/Sqlite and Postgres/Suite.Case/Postgres; ctest selects the
-// PostgreSQL ones by their prefix.
-#define DIZ_ON_BOTH_ENGINES(Suite)                                                            \
-    INSTANTIATE_TEST_SUITE_P(Sqlite, Suite, ::testing::Values(appserver::Engine::Sqlite),     \
-                             engineName);                                                     \
-    INSTANTIATE_TEST_SUITE_P(Postgres, Suite, ::testing::Values(appserver::Engine::Postgres), \
-                             engineName)

@@ -163,4 +163,4 @@ TEST_P(AssignmentFlowTest, AssignmentsOutsideEditOrInsertAreRefused) {
                 ::testing::HasSubstr("conjunto de datos cerrado"));
 }
 
-KIT_ON_BOTH_ENGINES(AssignmentFlowTest);
+DIZ_ON_BOTH_ENGINES(AssignmentFlowTest);

@@ -139,4 +139,4 @@ TEST_P(ChangeLogTest, CalculatedFieldsAreNeverSentToTheServer) {
     EXPECT_EQ(serverCuss(990301), u"CON CALCULADO"_s);
 }
 
-KIT_ON_BOTH_ENGINES(ChangeLogTest);
+DIZ_ON_BOTH_ENGINES(ChangeLogTest);

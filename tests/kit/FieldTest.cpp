@@ -139,4 +139,4 @@ TEST(FormatFloatTest, PatternsPrintTheirDecimalsWithTheLocalesSeparators) {
             << QString::fromUtf16(c.pattern).toStdString() << " " << c.value;
 }
 
-KIT_ON_BOTH_ENGINES(FieldTest);
+DIZ_ON_BOTH_ENGINES(FieldTest);

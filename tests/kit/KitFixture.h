@@ -12,6 +12,7 @@
 #include "kit/SDCOMConnection.h"
 #include "kit/SDataSource.h"
 #include "TestDatabase.h"
+#include "TestSupport.h"
 
 // A connection to a fresh demo database on the engine of the test's parameter, and helpers to
 // open datasets on its providers.
@@ -48,23 +49,4 @@ protected:
     int company = 0;
 };
 
-// Instantiates a kit suite on both engines: Sqlite/Suite.Test and Postgres/Suite.Test.
-inline std::string engineName(const ::testing::TestParamInfo<appserver::Engine>& info) {
-    return info.param == appserver::Engine::Sqlite ? "sqlite" : "postgres";
-}
-#define KIT_ON_BOTH_ENGINES(Suite)                                                         \
-    INSTANTIATE_TEST_SUITE_P(Sqlite, Suite, ::testing::Values(appserver::Engine::Sqlite),  \
-                             engineName);                                                  \
-    INSTANTIATE_TEST_SUITE_P(Postgres, Suite, ::testing::Values(appserver::Engine::Postgres), \
-                             engineName)
 
-// The message of the kit or server error a call raises, or "" when it raises none.
-template <typename Call>
-QString errorOf(Call&& call) {
-    try {
-        call();
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
-    }
-    return {};
-}

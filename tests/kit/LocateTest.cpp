@@ -114,4 +114,4 @@ TEST_P(LocateTest, TheIndexFollowsChangesToTheRows) {
     EXPECT_FALSE(workerRows->Locate(u"COD_EMPL"_s, 990401.0));
 }
 
-KIT_ON_BOTH_ENGINES(LocateTest);
+DIZ_ON_BOTH_ENGINES(LocateTest);

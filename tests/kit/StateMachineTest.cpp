@@ -151,4 +151,4 @@ TEST_P(StateMachineTest, ARequiredFieldWithoutValueRefusesThePost) {
     EXPECT_EQ(records->State(), TDataSetState::dsInsert);
 }
 
-KIT_ON_BOTH_ENGINES(StateMachineTest);
+DIZ_ON_BOTH_ENGINES(StateMachineTest);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "TestDatabase.h"
+#include "TestSupport.h"
 #include "kit/SClientDataSet.h"
 #include "kit/SDCOMConnection.h"
 #include "kit/SDataSource.h"
@@ -52,13 +53,3 @@ protected:
     QWidget window;
 };
 
-// The message of the error a call raises, or "" when it raises none.
-template <typename Call>
-QString errorOf(Call&& call) {
-    try {
-        call();
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
-    }
-    return {};
-}

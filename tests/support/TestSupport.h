@@ -1,0 +1,33 @@
+#pragma once
+
+#include <exception>
+#include <string>
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include "appserver/Engine.h"
+
+// The message of the error a call raises, or "" when it raises none.
+template <typename Call>
+QString errorOf(Call&& call) {
+    try {
+        call();
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+    }
+    return {};
+}
+
+inline std::string engineName(const ::testing::TestParamInfo<appserver::Engine>& info) {
+    return info.param == appserver::Engine::Sqlite ? "Sqlite" : "Postgres";
+}
+
+// Test names read Sqlite/Suite.Case/Sqlite and Postgres/Suite.Case/Postgres; ctest selects the
+// PostgreSQL ones by their prefix.
+#define DIZ_ON_BOTH_ENGINES(Suite)                                                            \
+    INSTANTIATE_TEST_SUITE_P(Sqlite, Suite, ::testing::Values(appserver::Engine::Sqlite),     \
+                             engineName);                                                     \
+    INSTANTIATE_TEST_SUITE_P(Postgres, Suite, ::testing::Values(appserver::Engine::Postgres), \
+                             engineName)
