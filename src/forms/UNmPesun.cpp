@@ -217,6 +217,11 @@ void TFrmNmPesun::bindControls() {
             date->SetDatField(widget->property("DatField").toString());
         } else if (auto* lookup = qobject_cast<kit::TVPField*>(widget)) {
             lookup->SetDataSet(DtmNmPesun.QryNmPesun);
+            lookup->SetTitulo(lookup->property("Titulo").toString());
+            lookup->SetDataBaseName(lookup->property("DataBaseName").toString());
+            lookup->Titulos() = lookup->property("Titulos").toStringList();
+            lookup->Variables() = lookup->property("Variables").toStringList();
+            lookup->Destino() = lookup->property("Destino").toStringList();
         }
     }
     DBECOD_INTE->SetReadOnly(true);

@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include "DNmPesun.h"
+#include "ErrorDisplay.h"
 #include "KeyPress.h"
 #include "UNmPesun.h"
 
@@ -149,7 +150,14 @@ bool TFrmNmPesun::teclaDetalle(QWidget& widget, QKeyEvent& event) {
         case Qt::Key_Return:
         case Qt::Key_Enter: {
             if (!plain) return false;
-            if (auto* edit = qobject_cast<kit::TDBEdit*>(&widget)) edit->UpdateRecord();
+            // A refused value is shown here, not thrown through the event dispatch; the focus
+            // stays on its edit.
+            bool escrito = false;
+            framework::ErrorDisplay::Run([&] {
+                if (auto* edit = qobject_cast<kit::TDBEdit*>(&widget)) edit->UpdateRecord();
+                escrito = true;
+            });
+            if (!escrito) return true;
             QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, u"\t"_s);
             QCoreApplication::sendEvent(&widget, &tab);
             return true;

@@ -6,6 +6,7 @@
 #include "HostApplication.h"
 #include "SessionVariables.h"
 #include "kit/widgets/TVInfoAyuda.h"
+#include "kit/widgets/TVPField.h"
 
 using namespace Qt::StringLiterals;
 
@@ -230,3 +231,64 @@ TEST_F(FormCreationTest, FailedServerCallKeepsThePreviousLinks) {
     expectLabelsLinkedTo(u"/opt/suite/"_s);
     EXPECT_EQ(dm->Empresa(), kOtherCompany) << "the steps before the call ran";
 }
+
+namespace {
+
+TEST_F(FormCreationTest, LookupButtonsCarryTheirDesignSettings) {
+    struct Case {
+        const char* button;
+        QString titulo;
+        QString dataBaseName;
+        QStringList titulos, variables, destino;
+        kit::SClientDataSet* TDtmNmPesun::*dataSet;
+    };
+    const Case cases[] = {
+        {"VPFTipTrab", u" Lista de Valores"_s, u"DBVelmar"_s, {}, {}, {}, &TDtmNmPesun::QryNmPesun},
+        {"VPFEmpleado",
+         u" Lista de Valores"_s,
+         u"DBVelmar"_s,
+         {},
+         {},
+         {},
+         &TDtmNmPesun::QryNmPesun},
+        {"VPFldRucDede", u" Lista de Valores "_s, QString(), {}, {}, {}, &TDtmNmPesun::QryNmPesun},
+        {"VPFldAceDere", u" Lista de Valores "_s, QString(), {}, {}, {}, &TDtmNmPesun::QryNmPesun},
+        {"VPFldcod_enti",
+         u" Lista de Entidades"_s,
+         u"DBVelmar"_s,
+         {u"Código"_s, u"Nombre"_s, u"Tipo"_s},
+         {u"cod_enti"_s},
+         {u"EPS_CODI"_s},
+         &TDtmNmPesun::QryNmPesun},
+        {"VPFldRegPens",
+         u" Lista de Entidades"_s,
+         u"DBVelmar"_s,
+         {u"Código"_s, u"Nombre"_s},
+         {u"cod_enti"_s},
+         {u"REG_PENS"_s},
+         &TDtmNmPesun::QryNmPesun},
+        {"VPFldFamiliares",
+         u" Lista de Valores "_s,
+         QString(),
+         {u"Identificación"_s, u"Nombre"_s, u"Apellido"_s},
+         {u"COD_FAMI"_s},
+         {u"COD_FAMI"_s},
+         &TDtmNmPesun::SClntNmddsuf},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        const auto* button = form->findChild<kit::TVPField*>(QLatin1String(c.button));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->Titulo(), c.titulo);
+        EXPECT_EQ(button->DataBaseName(), c.dataBaseName);
+        EXPECT_EQ(button->Titulos(), c.titulos);
+        EXPECT_EQ(button->Variables(), c.variables);
+        EXPECT_EQ(button->Destino(), c.destino);
+        EXPECT_EQ(button->DataSet(), (*dm).*c.dataSet);
+        EXPECT_EQ(button->Tag(), 0);
+    }
+    EXPECT_FALSE(form->VPFldFamiliares->isVisibleTo(form.get()));
+    EXPECT_EQ(form->VPFldFamiliares->Servidor(), form->DCOMCnction);
+}
+
+}  // namespace

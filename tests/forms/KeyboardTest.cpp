@@ -1,0 +1,108 @@
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+
+#include "FormFixture.h"
+#include "kit/widgets/DialogRunner.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class KeyboardTest : public FormTest {
+protected:
+    // The names of the widgets that Tab reaches from the first, in order.
+    QStringList tabChain(QWidget* first, int count) {
+        first->setFocus();
+        QStringList names;
+        for (int i = 0; i < count; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            names.append(QApplication::focusWidget()->objectName());
+        }
+        return names;
+    }
+
+    // Types over what the edit shows.
+    void typeInto(QLineEdit* edit, const QString& text) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+};
+
+TEST_F(KeyboardTest, TabFollowsTheReadingOrder) {
+    const WorkerKey worker = arrangeWorker(0, u"TIP_TRAB = 98"_s);
+    open();
+    goTo(worker);
+    showTab(form->TabSheet1);
+    const QStringList expected = {
+        // header
+        u"VNotas"_s, u"DBECOD_EMPL"_s, u"VPFEmpleado"_s,
+        // General, first column
+        u"DBETIP_CONT"_s, u"VPFldTipoContrato"_s, u"DBECAT_OCEM"_s,
+        u"VPFldDtfCategoriaOcupacional"_s, u"DBETIP_TRAB"_s, u"VPFTipTrab"_s, u"DBESIT_TRAB"_s,
+        u"VPFldSituacionTrabjador"_s, u"DBEPER_REMU"_s, u"VPFldDtfPerioricidadRemuneracion"_s,
+        u"DBENIV_EDUC"_s, u"VPFldNivelEducativo"_s, u"DBETIP_PAGO"_s, u"VPField1"_s,
+        u"DBETIP_MARC"_s, u"VPFidDTfTipoMarcacion"_s,
+        // second column
+        u"DBEOCU_PACI"_s, u"VPFOcupacion"_s, u"DBESIT_ESPT"_s, u"VPFldSituacionEspecial"_s,
+        u"DBECOD_TNOM"_s, u"VPFTNomi"_s, u"DBECOD_GPRO"_s, u"VPFGrupoPrototipo"_s, u"DBECON_DOTR"_s,
+        u"VPFldConvenioTributacion"_s, u"DBEREG_LABO"_s, u"VPFldRelacionLaboral"_s,
+        u"DBEHOR_JORN"_s, u"DBERUC_TIPO"_s,
+        // the flags, row by row
+        u"DBChckBxDOM_ICIL"_s, u"DBChckBxQUI_CATE"_s, u"DBChckBxREG_ALTE"_s, u"DBChckBxSIN_DICA"_s,
+        u"DBChckBxJOR_MAXI"_s, u"DBChckBxQUI_EXON"_s, u"DBChckBxHOR_NOCT"_s, u"DBChckBxAFI_PLSE"_s,
+        u"DBChckBxSJT_FISC"_s, u"DBChckBxPER_FORM"_s, u"DBChckBxDES_DEEN"_s, u"DBChckBxDES_DERE"_s};
+    EXPECT_EQ(tabChain(form->DBENRO_CONT, int(expected.size())), expected);
+}
+
+TEST_F(KeyboardTest, EnterWritesTheEditAndMovesOn) {
+    const WorkerKey worker = arrangeWorker(0, u"NUM_CUSS = NULL"_s);
+    open();
+    goTo(worker);
+    showTab(form->TabSheet2);
+    typeInto(form->DBENUM_CUSS, u"208694HKC3F8"_s);
+    QTest::keyClick(form->DBENUM_CUSS, Qt::Key_Return);
+    EXPECT_EQ(field("NUM_CUSS").AsString(), u"208694HKC3F8"_s);
+    EXPECT_EQ(workers().State(), kit::TDataSetState::dsEdit);
+    EXPECT_NE(QApplication::focusWidget(), form->DBENUM_CUSS);
+}
+
+TEST_F(KeyboardTest, EscapeDropsWhatWasTypedThenCancelsTheEdit) {
+    const WorkerKey worker = arrangeWorker(0, u"NUM_CUSS = 'ANTERIOR', HOR_JORN = 8"_s);
+    open();
+    goTo(worker);
+    showTab(form->TabSheet1);
+    typeInto(form->DBEHOR_JORN, u"6"_s);
+    QTest::keyClick(form->DBEHOR_JORN, Qt::Key_Return);
+    ASSERT_EQ(field("HOR_JORN").AsInteger(), 6);
+
+    showTab(form->TabSheet2);
+    typeInto(form->DBENUM_CUSS, u"X"_s);
+    QTest::keyClick(form->DBENUM_CUSS, Qt::Key_Escape);
+    EXPECT_EQ(form->DBENUM_CUSS->text(), u"ANTERIOR"_s);
+    EXPECT_EQ(workers().State(), kit::TDataSetState::dsEdit);
+
+    QTest::keyClick(form->DBENUM_CUSS, Qt::Key_Escape);
+    EXPECT_EQ(workers().State(), kit::TDataSetState::dsBrowse);
+    EXPECT_EQ(field("HOR_JORN").AsInteger(), 8);
+}
+
+TEST_F(KeyboardTest, RefusedValueShowsItsMessageAndKeepsTheFocus) {
+    const WorkerKey worker = arrangeWorker(0, u"NIV_EDUC = '09'"_s);
+    open();
+    goTo(worker);
+    showTab(form->TabSheet1);
+    QStringList messages;
+    const kit::ScopedDialogHook answer([&messages](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog)) messages.append(box->text());
+        return int(QMessageBox::Ok);
+    });
+    typeInto(form->DBENIV_EDUC, u"ZZ"_s);
+    QTest::keyClick(form->DBENIV_EDUC, Qt::Key_Return);
+    EXPECT_EQ(messages, QStringList{u"Nivel Educativo NO existe en Base de Datos..."_s});
+    EXPECT_EQ(field("NIV_EDUC").AsString(), u"09"_s);
+    EXPECT_EQ(QApplication::focusWidget(), form->DBENIV_EDUC);
+}
+
+}  // namespace
