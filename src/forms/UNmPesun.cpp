@@ -180,6 +180,7 @@ TFrmNmPesun::~TFrmNmPesun() {
     DtmNmPesun.QryNmPesun->AfterScroll = nullptr;
     DtmNmPesun.QryNmPesun->AfterPost = nullptr;
     DtmNmPesun.SetFormView(nullptr);
+    DtmNmPesun.SetRemoteServer(nullptr);  // the connection goes with the form
 }
 
 QString TFrmNmPesun::GetCodiUsua() const { return framework::gStCodiUsua; }

@@ -20,8 +20,8 @@ void TFrmNmPesun::dtsFrmDataChange(kit::SField* Field) {
     }
     if (Field == DtmNmPesun.QryNmPesunDES_DEEN)
         MarcarCasilla(*DBChckBxIRI_SCTR, DtmNmPesun.QryNmPesunIRI_SCTR->AsString() != u"N"_s);
-    // The history of the tracked parameters is recorded at this point, before the worker
-    // type's controls follow a new type.
+    // A changed tracked parameter is recorded in its history at this point, before the
+    // worker type's controls follow a new type.
     if (Field == DtmNmPesun.QryNmPesunTIP_TRAB) AplicarTipoTrabajador();
 }
 
