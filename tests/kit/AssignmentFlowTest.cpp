@@ -143,12 +143,17 @@ TEST_P(AssignmentFlowTest, RefreshRecomputesRecordsAlreadyCalculated) {
     records->OnCalcFields = [&](kit::SClientDataSet& ds) {
         ds.FieldByName(u"DtfEco"_s)->SetAsString(prefix + ds.FieldByName(u"NUM_CUSS"_s)->AsString());
     };
-    records->Last();
+    records->Append();
+    records->FieldByName(u"COD_EMPR"_s)->SetAsInteger(company);
+    records->FieldByName(u"COD_EMPL"_s)->SetAsFloat(990022);
+    records->FieldByName(u"NRO_CONT"_s)->SetAsString(u"F-2"_s);
+    records->Post();
+    ASSERT_NE(records->RecNo() - 1, row) << "the row read below is not the current one";
+    records->RefreshCalcFields();
     const kit::SField& eco = *records->FieldByName(u"DtfEco"_s);
-    records->First();
-    const QString before = records->DisplayTextAt(row, eco);
+    EXPECT_EQ(records->DisplayTextAt(row, eco), u"<A"_s) << "another row, calculated where it lies";
     prefix = u"#"_s;
-    EXPECT_EQ(records->DisplayTextAt(row, eco), before) << "calculated once, kept";
+    EXPECT_EQ(records->DisplayTextAt(row, eco), u"<A"_s) << "calculated once, kept";
     records->RefreshCalcFields();
     EXPECT_EQ(records->DisplayTextAt(row, eco), u"#A"_s);
 }

@@ -65,8 +65,15 @@ TEST_P(StateMachineTest, OpenInsertPostEditCancelDeleteRunTheirEventsInOrder) {
     EXPECT_EQ(take(), (Events{"BeforePost", "AfterPost"}));
     EXPECT_EQ(records->RecordCount(), rows + 1);
 
+    int recordChanges = 0;
+    kit::SDataSource source;
+    source.SetDataSet(records.get());
+    QObject::connect(&source, &kit::SDataSource::DataChange, [&](kit::SField* field) {
+        if (!field) ++recordChanges;
+    });
     records->Edit();
     EXPECT_EQ(take(), (Events{"BeforeEdit", "AfterEdit"}));
+    EXPECT_EQ(recordChanges, 1) << "entering edit tells the data sources the record changed";
     records->FieldByName(u"NUM_CUSS"_s)->SetAsString(u"123"_s);
     records->Cancel();
     EXPECT_EQ(take(), (Events{"BeforeCancel", "AfterCancel"}));

@@ -320,6 +320,7 @@ void SClientDataSet::Edit() {
     m_state = TDataSetState::dsEdit;
     m_modified = false;
     notifyStateChange();
+    notifyDataChange(nullptr);
     if (AfterEdit) AfterEdit(*this);
 }
 
@@ -503,10 +504,9 @@ void SClientDataSet::calculateCurrent() {
 void SClientDataSet::calculateRow(int row) {
     Record& record = m_records[static_cast<size_t>(row)];
     if (record.calcValid) return;
-    appserver::Row calc;
-    runCalcFields(calc, row);
-    m_records[static_cast<size_t>(row)].calc = std::move(calc);
-    m_records[static_cast<size_t>(row)].calcValid = true;
+    // The handler writes through the peeked row, straight into its own buffer.
+    runCalcFields(record.calc, row);
+    record.calcValid = true;
 }
 
 QVariant SClientDataSet::ValueAt(int row, const SField& field) {

@@ -28,11 +28,17 @@ void TDBEdit::SetColor(const QColor& color) {
 
 void TDBEdit::showField() {
     const SField* field = Field();
+    // Text and limit are only touched when they change, so that the selection and the cursor
+    // survive a notice that leaves the value as it was (entering edit, for one).
+    auto show = [this](const QString& value) {
+        if (text() != value) setText(value);
+    };
     if (!field) {
-        setText(QString());
+        show(QString());
     } else {
-        setText(hasFocus() && !isReadOnly() ? field->Text() : field->DisplayText());
-        setMaxLength(field->IsText() && field->Size() > 0 ? field->Size() : 32767);
+        const int limit = field->IsText() && field->Size() > 0 ? field->Size() : 32767;
+        if (maxLength() != limit) setMaxLength(limit);
+        show(hasFocus() && !isReadOnly() ? field->Text() : field->DisplayText());
         const bool numeric = !field->IsText() && field->DataType() != FieldType::DateTime;
         setAlignment(numeric ? Qt::AlignRight | Qt::AlignVCenter
                              : Qt::AlignLeft | Qt::AlignVCenter);
