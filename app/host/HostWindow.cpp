@@ -1,6 +1,8 @@
 #include "HostWindow.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QResizeEvent>
 
 HostWindow::HostWindow(ModuleLibrary& module, QWidget* moduleForm)
@@ -11,7 +13,9 @@ HostWindow::HostWindow(ModuleLibrary& module, QWidget* moduleForm)
     m_form->move(0, 0);
     m_form->show();
     setWindowTitle(m_form->windowTitle());
-    resize(m_form->size());
+    // Room for the master grid on a workstation's screen, never less than the form's own size.
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    resize(m_form->size().expandedTo(screen * 0.9).boundedTo(screen));
 }
 
 void HostWindow::resizeEvent(QResizeEvent* event) {
