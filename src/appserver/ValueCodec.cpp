@@ -21,7 +21,7 @@ int digits(QStringView text, qsizetype pos, int count) {
     return value;
 }
 
-// The wall-clock reading of a date-time whatever its time spec, as local time.
+// The wall-clock reading of a date-time whatever its Qt::TimeSpec, as local time.
 QDateTime wallClock(const QDateTime& value) {
     return value.timeSpec() == Qt::LocalTime ? value : QDateTime(value.date(), value.time());
 }

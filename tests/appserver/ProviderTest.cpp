@@ -11,9 +11,9 @@ namespace {
 
 // "NAME:T40" — C fixed text, T text (with width), S small integer, I integer, D float, TS
 // date-time.
-FieldDef column(const QString& spec) {
-    const QString name = spec.section(u':', 0, 0);
-    const QString type = spec.section(u':', 1, 1);
+FieldDef column(const QString& described) {
+    const QString name = described.section(u':', 0, 0);
+    const QString type = described.section(u':', 1, 1);
     if (type == u"TS"_s) return {name, FieldType::DateTime, 0};
     const int size = type.mid(1).toInt();
     switch (type.at(0).unicode()) {
@@ -97,12 +97,12 @@ TEST_P(ProviderTest, EveryProviderOpensWithTypedColumnsAndOnlyReachableCompanies
         Params params;
         if (!c.companyParameter.isEmpty()) params.append({c.companyParameter, 1});
         const ResultSet result = session->openProvider(c.provider, params);
-        for (const QString& spec : c.columns) {
-            const FieldDef expected = column(spec);
+        for (const QString& described : c.columns) {
+            const FieldDef expected = column(described);
             const FieldDef* field = findField(result, expected.name);
-            ASSERT_NE(field, nullptr) << spec.toStdString();
-            EXPECT_EQ(field->type, expected.type) << spec.toStdString();
-            EXPECT_EQ(field->size, expected.size) << spec.toStdString();
+            ASSERT_NE(field, nullptr) << described.toStdString();
+            EXPECT_EQ(field->type, expected.type) << described.toStdString();
+            EXPECT_EQ(field->size, expected.size) << described.toStdString();
         }
         const int company = fieldIndex(result, u"COD_EMPR"_s);
         for (const auto& row : result.rows) {
