@@ -108,8 +108,8 @@ QVariant SField::Normalize(const QVariant& value) const {
                 const double real = value.toDouble();
                 if (!std::isfinite(real))
                     throw EConvertError(u"'%1' no es un valor entero válido"_s.arg(value.toString()));
-                checkRange(std::round(real), formatNumber(real));
-                number = std::llround(real);
+                checkRange(std::round(real), formatNumber(real));  // before rounding can overflow
+                return static_cast<int>(std::llround(real));
             } else {
                 bool ok = false;
                 number = value.toLongLong(&ok);
