@@ -32,6 +32,11 @@ void HostWindow::unloadModule() {
 }
 
 void HostWindow::closeEvent(QCloseEvent* event) {
+    // The module's form may refuse, to keep a record the user has not decided about.
+    if (m_form && !m_form->close()) {
+        event->ignore();
+        return;
+    }
     unloadModule();
     event->accept();
 }

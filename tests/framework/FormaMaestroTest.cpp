@@ -1,3 +1,4 @@
+#include <QMessageBox>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -180,6 +181,46 @@ TEST_P(FormaMaestroTest, ACompanyChangeOpensTheWorkersOfThatCompanyWithinTheHost
         if (form.QryNmPesun.RecordCount() > 0) {
             EXPECT_EQ(companiesOf(form.QryNmPesun), QSet<int>{2});
         }
+    }
+}
+
+TEST_P(FormaMaestroTest, ClosingWithAnUnsavedRecordAsksWhatToDoWithIt) {
+    const struct {
+        int answer;
+        bool closes;
+        const char16_t* stored;  // SCT_SALU on the server afterwards
+        kit::TDataSetState state;
+    } cases[] = {
+        {QMessageBox::Cancel, false, u"0", kit::TDataSetState::dsEdit},
+        {QMessageBox::No, true, u"0", kit::TDataSetState::dsBrowse},
+        {QMessageBox::Yes, true, u"2", kit::TDataSetState::dsBrowse},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        FormaDePrueba form(datos);
+        form.show();
+        ASSERT_FALSE(form.QryNmPesun.IsEmpty());
+        const QVariantList key{form.QryNmPesun.FieldByName(u"COD_EMPR"_s)->Value(),
+                               form.QryNmPesun.FieldByName(u"COD_EMPL"_s)->Value(),
+                               form.QryNmPesun.FieldByName(u"NRO_CONT"_s)->Value()};
+        database->exec(u"UPDATE NM_PESUN SET SCT_SALU = '0' WHERE COD_EMPR = ? AND COD_EMPL = ? AND NRO_CONT = ?"_s, key);
+        form.QryNmPesun.Close();
+        form.QryNmPesun.Open();
+        ASSERT_TRUE(form.QryNmPesun.Locate(u"COD_EMPR;COD_EMPL;NRO_CONT"_s, key));
+        form.QryNmPesun.Edit();
+        form.QryNmPesun.FieldByName(u"SCT_SALU"_s)->SetAsString(u"2"_s);
+        QStringList asked;
+        const kit::ScopedDialogHook hook([&](QDialog& dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog)) asked.append(box->text());
+            return c.answer;
+        });
+        EXPECT_EQ(form.close(), c.closes);
+        EXPECT_EQ(asked.size(), 1);
+        EXPECT_EQ(form.QryNmPesun.State(), c.state);
+        EXPECT_EQ(database->value(u"SELECT SCT_SALU FROM NM_PESUN WHERE COD_EMPR = ? AND COD_EMPL = ? AND NRO_CONT = ?"_s, key)
+                      .toString(),
+                  QString::fromUtf16(c.stored));
+        if (form.QryNmPesun.State() == kit::TDataSetState::dsEdit) form.QryNmPesun.Cancel();
     }
 }
 

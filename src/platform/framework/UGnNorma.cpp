@@ -1,6 +1,7 @@
 #include "UGnNorma.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -9,7 +10,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPageSetupDialog>
+#include <QPushButton>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QScopeGuard>
@@ -284,6 +287,43 @@ int TfrmFormaMaestro::CodigoEmpresa() const { return cmbEmpresa->currentData().t
 
 QString TfrmFormaMaestro::NombreEmpresa() const {
     return cmbEmpresa->currentData(Qt::ToolTipRole).toString();
+}
+
+void TfrmFormaMaestro::closeEvent(QCloseEvent* event) {
+    kit::SClientDataSet* workers = dtsFrm->DataSet();
+    const bool editing = workers && (workers->State() == kit::TDataSetState::dsEdit ||
+                                     workers->State() == kit::TDataSetState::dsInsert);
+    if (editing) {
+        try {
+            workers->UpdateRecord();
+            if (!workers->Modified()) {
+                workers->Cancel();
+            } else {
+                QMessageBox question(QMessageBox::Question, windowTitle(),
+                                     u"El registro tiene cambios sin guardar. ¿Desea guardarlos?"_s,
+                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+                question.button(QMessageBox::Yes)->setText(u"Guardar"_s);
+                question.button(QMessageBox::No)->setText(u"Descartar"_s);
+                question.button(QMessageBox::Cancel)->setText(u"Cancelar"_s);
+                switch (kit::DialogRunner::run(question)) {
+                    case QMessageBox::Yes:
+                        workers->Post();
+                        break;
+                    case QMessageBox::No:
+                        workers->Cancel();
+                        break;
+                    default:
+                        event->ignore();
+                        return;
+                }
+            }
+        } catch (...) {
+            ErrorDisplay::ShowCurrentException();
+            event->ignore();
+            return;
+        }
+    }
+    QWidget::closeEvent(event);
 }
 
 void TfrmFormaMaestro::showEvent(QShowEvent* event) {

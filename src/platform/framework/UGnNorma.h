@@ -111,6 +111,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A worker record with changes is not dropped without asking whether to save it.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void conectar();

@@ -416,6 +416,10 @@ void SClientDataSet::CheckBrowseMode() {
         Cancel();
 }
 
+void SClientDataSet::UpdateRecord() {
+    if (editing()) notifyUpdateData();
+}
+
 const QVariant& SClientDataSet::rawValue(const SField& field) const {
     static const QVariant null;
     if (!Active() || field.m_index < 0) return null;

@@ -87,6 +87,8 @@ public:
     void Delete();
     // Leaves edit or insert: posts a modified record, discards an unmodified one.
     void CheckBrowseMode();
+    // Bound editors write the text they hold into the record being edited.
+    void UpdateRecord();
     TDataSetState State() const;
     bool Modified() const { return m_modified; }
 
