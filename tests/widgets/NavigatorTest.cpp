@@ -75,11 +75,19 @@ TEST_F(NavigatorTest, DeleteAsksFirstAndNoKeepsTheRecord) {
 }
 
 TEST_F(NavigatorTest, VisibleButtonsShowOnlyThoseChosen) {
-    navigator->SetVisibleButtons(TNavigateBtn::nbFirst | TNavigateBtn::nbPrior |
-                                 TNavigateBtn::nbNext | TNavigateBtn::nbLast);
-    EXPECT_TRUE(navigator->Button(TNavigateBtn::nbNext)->isVisible());
-    EXPECT_FALSE(navigator->Button(TNavigateBtn::nbInsert)->isVisible());
-    EXPECT_FALSE(navigator->Button(TNavigateBtn::nbRefresh)->isVisible());
+    const kit::TNavButtonSet moves = TNavigateBtn::nbFirst | TNavigateBtn::nbPrior |
+                                     TNavigateBtn::nbNext | TNavigateBtn::nbLast;
+    const kit::TNavButtonSet chosenSets[] = {moves, TNavigateBtn::nbFirst,
+                                             TNavigateBtn::nbPost | TNavigateBtn::nbCancel,
+                                             kit::TVNavegador::AllButtons()};
+    for (const kit::TNavButtonSet& chosen : chosenSets) {
+        navigator->SetVisibleButtons(chosen);
+        for (int i = 0; i < kit::navigateButtonCount; ++i) {
+            const auto button = static_cast<TNavigateBtn>(i);
+            EXPECT_EQ(navigator->Button(button)->isVisible(), chosen.testFlag(button))
+                << "button " << i;
+        }
+    }
 }
 
 TEST_F(NavigatorTest, RefreshRereadsTheServerAndKeepsThePosition) {

@@ -22,9 +22,35 @@ enum class TNavigateBtn {
     nbCancel,
     nbRefresh
 };
-Q_DECLARE_FLAGS(TNavButtonSet, TNavigateBtn)
-
 constexpr int navigateButtonCount = 10;
+
+// A set of navigator buttons. The buttons are numbered in order, so the set keeps one bit per
+// button rather than taking the numbers themselves as flags.
+class TNavButtonSet {
+public:
+    constexpr TNavButtonSet() = default;
+    constexpr TNavButtonSet(TNavigateBtn button) : m_bits(bit(button)) {}
+
+    constexpr bool testFlag(TNavigateBtn button) const { return (m_bits & bit(button)) != 0; }
+    constexpr TNavButtonSet operator|(TNavButtonSet other) const {
+        TNavButtonSet both;
+        both.m_bits = m_bits | other.m_bits;
+        return both;
+    }
+    constexpr TNavButtonSet& operator|=(TNavButtonSet other) {
+        m_bits |= other.m_bits;
+        return *this;
+    }
+    constexpr bool operator==(const TNavButtonSet&) const = default;
+
+private:
+    static constexpr unsigned bit(TNavigateBtn button) { return 1u << static_cast<unsigned>(button); }
+    unsigned m_bits = 0;
+};
+
+constexpr TNavButtonSet operator|(TNavigateBtn first, TNavigateBtn second) {
+    return TNavButtonSet(first) | second;
+}
 
 // Row of buttons that move through and edit a dataset; each is enabled only when its action
 // makes sense in the dataset's state. Delete asks for confirmation first.
@@ -65,4 +91,3 @@ private:
 
 }  // namespace kit
 
-Q_DECLARE_OPERATORS_FOR_FLAGS(kit::TNavButtonSet)
