@@ -3,7 +3,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include "LargeDatabaseGenerator.h"
+#include "tools/LargeDatabaseGenerator.h"
 
 // A generated embedded database in a temporary folder, with a user of its own whose password
 // is made up at run time and who sees only the generated company.

@@ -15,8 +15,8 @@
 #include "appserver/DatabaseUrl.h"
 #include "appserver/ScopedConnection.h"
 #include "appserver/ServerError.h"
-#include "platform/kit/SClientDataSet.h"
-#include "platform/kit/SDCOMConnection.h"
+#include "kit/SClientDataSet.h"
+#include "kit/SDCOMConnection.h"
 
 using namespace Qt::StringLiterals;
 

@@ -8,7 +8,7 @@ packages=(
     libquazip1-qt6-dev
     libgtest-dev libgmock-dev
     postgresql
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
     fonts-liberation xvfb xauth poppler-utils python3
 )
 

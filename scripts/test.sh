@@ -6,6 +6,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
+
+# Every tracked source follows .clang-format; a quick check before the long build.
+if ! git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror; then
+    echo "Hay archivos sin formato: clang-format -i sobre los archivos indicados." >&2
+    exit 1
+fi
+
 cmake --preset debug-asan
 cmake --build --preset debug-asan
 

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <stdexcept>
-
 #include <QString>
+#include <stdexcept>
 
 // A failure of the host itself (module not found, bad option), with its Spanish message.
 class HostError : public std::runtime_error {

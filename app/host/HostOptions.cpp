@@ -16,7 +16,8 @@ HostOptions HostOptions::parse(const QStringList& arguments) {
                                       "(por omisión, la base de demostración)."_s,
                                       u"url"_s);
     const QCommandLineOption user({u"u"_s, u"usuario"_s}, u"Usuario."_s, u"usuario"_s);
-    const QCommandLineOption company({u"e"_s, u"empresa"_s}, u"Código de la empresa."_s, u"codigo"_s);
+    const QCommandLineOption company({u"e"_s, u"empresa"_s}, u"Código de la empresa."_s,
+                                     u"codigo"_s);
     const QCommandLineOption filter({u"p"_s, u"parametros"_s},
                                     u"Parámetros de filtro para el módulo."_s, u"texto"_s);
     const QCommandLineOption passwordVariable(
@@ -34,8 +35,9 @@ HostOptions HostOptions::parse(const QStringList& arguments) {
     }
     if (parser.isSet(u"help"_s)) parser.showHelp();
     if (!parser.positionalArguments().isEmpty())
-        throw HostError(u"Argumento no reconocido: cada valor va tras su opción, y la clave "
-                        "nunca se da en la línea de órdenes (vea --help)"_s);
+        throw HostError(
+            u"Argumento no reconocido: cada valor va tras su opción, y la clave "
+            "nunca se da en la línea de órdenes (vea --help)"_s);
 
     HostOptions options;
     options.databaseUrl = parser.value(database);

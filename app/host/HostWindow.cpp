@@ -2,8 +2,8 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QResizeEvent>
+#include <QScreen>
 
 HostWindow::HostWindow(ModuleLibrary& module, QWidget* moduleForm)
     : m_module(module), m_form(moduleForm) {

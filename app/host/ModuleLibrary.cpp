@@ -19,5 +19,6 @@ template <typename Function>
 void ModuleLibrary::resolve(Function& function, const char* name) {
     function = reinterpret_cast<Function>(m_library.resolve(name));
     if (!function)
-        throw HostError(u"El módulo %1 no exporta %2"_s.arg(m_library.fileName(), QLatin1StringView(name)));
+        throw HostError(
+            u"El módulo %1 no exporta %2"_s.arg(m_library.fileName(), QLatin1StringView(name)));
 }

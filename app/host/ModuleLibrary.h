@@ -3,7 +3,7 @@
 #include <QLibrary>
 #include <QString>
 
-#include "DIzUvidu.h"
+#include "module/DIzUvidu.h"
 
 // The module's shared library and its exports, resolved by name.
 class ModuleLibrary {

@@ -1,18 +1,17 @@
-#include <cstdio>
-#include <optional>
-
 #include <QApplication>
 #include <QDate>
 #include <QMessageBox>
+#include <cstdio>
+#include <optional>
 
-#include "DemoDatabase.h"
-#include "ErrorDisplay.h"
 #include "HostError.h"
 #include "HostOptions.h"
 #include "HostWindow.h"
 #include "LoginDialog.h"
 #include "ModuleLibrary.h"
 #include "appserver/Session.h"
+#include "framework/ErrorDisplay.h"
+#include "tools/DemoDatabase.h"
 
 using namespace Qt::StringLiterals;
 
@@ -56,7 +55,8 @@ QString schemeOf(const QString& url) { return url.section(u':', 0, 0); }
 }  // namespace
 
 int main(int argc, char** argv) {
-    framework::TApplication application(argc, argv);  // shows every error that reaches the event loop
+    framework::TApplication application(argc,
+                                        argv);  // shows every error that reaches the event loop
     QApplication::setApplicationName(u"Datos Básicos Sunat"_s);
     QApplication::setApplicationVersion(QStringLiteral(DIZ_VERSION));
     try {
@@ -66,20 +66,21 @@ int main(int argc, char** argv) {
         if (!session) return 0;
         if (session->companies.isEmpty())
             throw HostError(u"El usuario %1 no tiene empresas asignadas"_s.arg(session->user));
-        const QString company = options.company.isEmpty() ? QString::number(session->companies.first())
-                                                          : options.company;
-        const QString versionDate =
-            QApplication::applicationVersion() + u';' + QDate::currentDate().toString(u"dd/MM/yyyy"_s);
+        const QString company = options.company.isEmpty()
+                                    ? QString::number(session->companies.first())
+                                    : options.company;
+        const QString versionDate = QApplication::applicationVersion() + u';' +
+                                    QDate::currentDate().toString(u"dd/MM/yyyy"_s);
 
         ModuleLibrary module(options.modulePath);
-        const uint32_t handle = module.loadW(
-            0, reinterpret_cast<const char16_t*>(schemeOf(session->url).utf16()), u"DBVelmar",
-            reinterpret_cast<const char16_t*>(session->url.utf16()),
-            reinterpret_cast<const char16_t*>(session->user.utf16()),
-            reinterpret_cast<const char16_t*>(session->password.utf16()),
-            reinterpret_cast<const char16_t*>(company.utf16()),
-            reinterpret_cast<const char16_t*>(options.filterParameters.utf16()),
-            reinterpret_cast<const char16_t*>(versionDate.utf16()));
+        const uint32_t handle =
+            module.loadW(0, reinterpret_cast<const char16_t*>(schemeOf(session->url).utf16()),
+                         u"DBVelmar", reinterpret_cast<const char16_t*>(session->url.utf16()),
+                         reinterpret_cast<const char16_t*>(session->user.utf16()),
+                         reinterpret_cast<const char16_t*>(session->password.utf16()),
+                         reinterpret_cast<const char16_t*>(company.utf16()),
+                         reinterpret_cast<const char16_t*>(options.filterParameters.utf16()),
+                         reinterpret_cast<const char16_t*>(versionDate.utf16()));
         QWidget* form = QWidget::find(static_cast<WId>(handle));
         if (!form) throw HostError(u"El módulo no devolvió una ventana válida"_s);
 

@@ -1,10 +1,9 @@
 #include "appserver/ScopedConnection.h"
 
-#include <atomic>
-
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <atomic>
 
 #include "appserver/ServerError.h"
 

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <optional>
-
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "appserver/Engine.h"
 #include "appserver/FieldType.h"

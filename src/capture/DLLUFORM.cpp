@@ -112,7 +112,7 @@ void TCaptura::reportErrors(Handler&& handler) {
     try {
         handler();
     } catch (...) {
-        framework::ErrorDisplay::ShowCurrentException();
+        framework::ErrorDisplay::showCurrentException();
     }
 }
 

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "diz_capture_export.h"
+#include "capture/diz_capture_export.h"
 #include "kit/SClientDataSet.h"
 #include "kit/SDataSource.h"
 

@@ -5,7 +5,7 @@
 
 namespace keypress {
 
-QChar KeyChar(const QKeyEvent& event) {
+QChar keyChar(const QKeyEvent& event) {
     const int key = event.key();
     if (event.modifiers() & Qt::ControlModifier) {
         if (key >= Qt::Key_A && key <= Qt::Key_Z) return QChar(char16_t(key - Qt::Key_A + 1));
@@ -27,14 +27,14 @@ QChar KeyChar(const QKeyEvent& event) {
     return text.isEmpty() || !text.at(0).isPrint() ? QChar() : text.at(0);
 }
 
-QChar DateSeparator(const QLocale& locale) {
+QChar dateSeparator(const QLocale& locale) {
     const QString format = locale.dateFormat(QLocale::ShortFormat);
     for (const QChar c : format)
         if (!c.isLetter() && !c.isSpace()) return QChar(char16_t(c.unicode() & 0xFF));
     return QChar(u'/');
 }
 
-bool IsDateKey(QChar key, QChar separator) {
+bool isDateKey(QChar key, QChar separator) {
     switch (key.unicode()) {
         case 3:  // copy
         case 7:

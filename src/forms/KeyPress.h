@@ -10,13 +10,13 @@ class QLocale;
 namespace keypress {
 
 // The character of a key event; a null character for keys that type nothing (arrows...).
-QChar KeyChar(const QKeyEvent& event);
+QChar keyChar(const QKeyEvent& event);
 
 // The date separator of a locale's short date format, as its low byte.
-QChar DateSeparator(const QLocale& locale);
+QChar dateSeparator(const QLocale& locale);
 
 // Whether a key may reach a date edit: a digit, the date separator, or copy, bell, backspace,
 // tab, enter, paste and cut.
-bool IsDateKey(QChar key, QChar separator);
+bool isDateKey(QChar key, QChar separator);
 
 }  // namespace keypress

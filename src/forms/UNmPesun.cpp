@@ -5,12 +5,12 @@
 #include <QScrollArea>
 #include <QSplitter>
 
-#include "DNmPesun.h"
-#include "HostApplication.h"
-#include "SessionVariables.h"
-#include "TVRDBQbe.h"
-#include "Ugnlibre.h"
 #include "appserver/CommaText.h"
+#include "data/DNmPesun.h"
+#include "framework/HostApplication.h"
+#include "framework/SessionVariables.h"
+#include "framework/TVRDBQbe.h"
+#include "framework/Ugnlibre.h"
 #include "kit/SDCOMConnection.h"
 #include "kit/widgets/TVInfoAyuda.h"
 
@@ -294,7 +294,7 @@ void TFrmNmPesun::FormCreate() {
     };
     for (const kit::SField* field : {DtmNmPesun.QryNmPesunACT_USUA, DtmNmPesun.QryNmPesunCOD_EMPR,
                                      DtmNmPesun.QryNmPesunACT_HORA, DtmNmPesun.QryNmPesunACT_ESTA})
-        EliminarOpcionCampos(field->DisplayLabel());
+        eliminarOpcionCampos(field->DisplayLabel());
     BuscarColumna(*DBGFrm, u"SCT_SALU"_s)->SetPickList(DBCmbBxSCT_SALU->Items());
     ExportarConDetalle_Agregar(DtmNmPesun.SClntNmddsuf, u"Direcciones DERECHOHABIENTES"_s);
     PageControl1->setCurrentIndex(0);
@@ -310,25 +310,25 @@ void TFrmNmPesun::cmbEmpresaChange() {
     DtmNmPesun.SetEmpresa(static_cast<qint16>(empresa));
     // The workers were read before the company's catalogs: their descriptions follow now.
     if (DtmNmPesun.QryNmPesun->Active()) DtmNmPesun.QryNmPesun->RefreshCalcFields();
-    VincularEtiquetasInformacion();
+    vincularEtiquetasInformacion();
     CrearLlavesInformacion();
 }
 
-QList<QLabel*> TFrmNmPesun::EtiquetasInformacion() const {
+QList<QLabel*> TFrmNmPesun::etiquetasInformacion() const {
     return {Label4,     Label1,     Label6,     Label7,      Label23,    Label24,   LblRucDede,
             LblAceDede, LblRucDere, LblAceDere, LblTIP_CONT, LblCatOcem, LblSiTrab, LblRegLabo,
             LblNIvEDuc, Label15,    Label20,    Label26,     Label29,    Label22};
 }
 
 // The server answers the programs' paths in the order of the codes; label i gets path i.
-void TFrmNmPesun::VincularEtiquetasInformacion() {
+void TFrmNmPesun::vincularEtiquetasInformacion() {
     const QString respuesta =
         DCOMCnction->AppServer().buscarPathProgramaArreglo(codigosProgramas());
     const QStringList rutas = appserver::parseCommaText(respuesta);
     QVariantList arreglo;
     arreglo.reserve(rutas.size());
     for (const QString& ruta : rutas) arreglo.append(ruta);
-    VInfoAyuda->AsignarEventosMouseDown(EtiquetasInformacion(), arreglo);
+    VInfoAyuda->AsignarEventosMouseDown(etiquetasInformacion(), arreglo);
 }
 
 void TFrmNmPesun::CrearLlavesInformacion() {

@@ -6,8 +6,8 @@
 #include <QVariant>
 #include <memory>
 
-#include "IFrmNmPesunView.h"
-#include "UGnNorma.h"
+#include "data/IFrmNmPesunView.h"
+#include "framework/UGnNorma.h"
 #include "ui_UNmPesun.h"
 
 class QLabel;
@@ -84,22 +84,22 @@ private:
     void bindControls();
     void mostrarInicioDeTextos();
     void buildGrids();
-    void VincularEtiquetasInformacion();
+    void vincularEtiquetasInformacion();
     void CrearLlavesInformacion();
-    QList<QLabel*> EtiquetasInformacion() const;
+    QList<QLabel*> etiquetasInformacion() const;
 
     // State that follows the record (UNmPesunState.cpp).
     bool Editando() const;
-    void HabilitarBusquedas();
-    void MostrarPestanas();
-    void AplicarTipoTrabajador();
-    void TomarParametros();
-    void MarcarCasilla(kit::TDBCheckBox& box, bool ticked);
+    void habilitarBusquedas();
+    void mostrarPestanas();
+    void aplicarTipoTrabajador();
+    void tomarParametros();
+    void marcarCasilla(kit::TDBCheckBox& box, bool ticked);
 
     // Dependent controls and keys (UNmPesunControls.cpp).
     void connectControls();
     void setTabShown(QWidget* page, bool shown);
-    void FiltrarTeclaFecha(QChar& Key) const;
+    void filtrarTeclaFecha(QChar& Key) const;
     bool teclaDetalle(QWidget& widget, QKeyEvent& event);
     void fixRadioTabOrder();
 

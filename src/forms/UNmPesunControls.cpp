@@ -2,10 +2,10 @@
 #include <QKeyEvent>
 #include <QLocale>
 
-#include "DNmPesun.h"
-#include "ErrorDisplay.h"
 #include "KeyPress.h"
 #include "UNmPesun.h"
+#include "data/DNmPesun.h"
+#include "framework/ErrorDisplay.h"
 
 using namespace Qt::StringLiterals;
 
@@ -38,7 +38,7 @@ void TFrmNmPesun::connectControls() {
     connect(DBComboBox8, &kit::TDBComboBox::Change, this, [this] { DBComboBox8Change(); });
     // Entering or leaving the edit state tells the data source of no field change, yet the
     // lookups that work only while editing must follow it.
-    connect(dtsFrm, &kit::SDataSource::StateChange, this, [this] { HabilitarBusquedas(); });
+    connect(dtsFrm, &kit::SDataSource::StateChange, this, [this] { habilitarBusquedas(); });
     // After the edits have shown the record (they were bound first).
     connect(dtsFrm, &kit::SDataSource::DataChange, this, [this] { mostrarInicioDeTextos(); });
 
@@ -99,17 +99,17 @@ void TFrmNmPesun::DBComboBox8Change() {
     setEpsAmountsEditable(editable, editable ? kBlanco : kGris);
 }
 
-void TFrmNmPesun::FiltrarTeclaFecha(QChar& Key) const {
-    if (!keypress::IsDateKey(Key, keypress::DateSeparator(QLocale()))) Key = QChar();
+void TFrmNmPesun::filtrarTeclaFecha(QChar& Key) const {
+    if (!keypress::isDateKey(Key, keypress::dateSeparator(QLocale()))) Key = QChar();
 }
 
-void TFrmNmPesun::DBEFIN_DEDEKeyPress(QChar& Key) { FiltrarTeclaFecha(Key); }
+void TFrmNmPesun::DBEFIN_DEDEKeyPress(QChar& Key) { filtrarTeclaFecha(Key); }
 
-void TFrmNmPesun::DBEFFI_DEDEKeyPress(QChar& Key) { FiltrarTeclaFecha(Key); }
+void TFrmNmPesun::DBEFFI_DEDEKeyPress(QChar& Key) { filtrarTeclaFecha(Key); }
 
-void TFrmNmPesun::DBEFIN_DEREKeyPress(QChar& Key) { FiltrarTeclaFecha(Key); }
+void TFrmNmPesun::DBEFIN_DEREKeyPress(QChar& Key) { filtrarTeclaFecha(Key); }
 
-void TFrmNmPesun::DBEFFI_DEREKeyPress(QChar& Key) { FiltrarTeclaFecha(Key); }
+void TFrmNmPesun::DBEFFI_DEREKeyPress(QChar& Key) { filtrarTeclaFecha(Key); }
 
 void TFrmNmPesun::DBGFrmKeyPress(QChar& Key) {
     framework::TfrmFormaMaestro::DBGFrmKeyPress(Key);
@@ -139,7 +139,7 @@ bool TFrmNmPesun::teclaDetalle(QWidget& widget, QKeyEvent& event) {
     };
     for (const auto& [edit, handler] : fechas) {
         if (edit != &widget) continue;
-        QChar key = keypress::KeyChar(event);
+        QChar key = keypress::keyChar(event);
         if (key.isNull()) break;
         (this->*handler)(key);
         if (key.isNull()) return true;

@@ -1,5 +1,5 @@
-#include "DNmPesun.h"
 #include "UNmPesun.h"
+#include "data/DNmPesun.h"
 
 using namespace Qt::StringLiterals;
 
@@ -12,40 +12,40 @@ void TFrmNmPesun::dtsFrmDataChange(kit::SField* Field) {
     framework::TfrmFormaMaestro::dtsFrmDataChange(Field);
     if (!FRecInfoPersona)
         return;  // binding dtsFrm during creation, before the form follows records
-    HabilitarBusquedas();
+    habilitarBusquedas();
     if (!Field) {
-        TomarParametros();
-        MostrarPestanas();
-        AplicarTipoTrabajador();
+        tomarParametros();
+        mostrarPestanas();
+        aplicarTipoTrabajador();
     }
     if (Field == DtmNmPesun.QryNmPesunDES_DEEN)
-        MarcarCasilla(*DBChckBxIRI_SCTR, DtmNmPesun.QryNmPesunIRI_SCTR->AsString() != u"N"_s);
+        marcarCasilla(*DBChckBxIRI_SCTR, DtmNmPesun.QryNmPesunIRI_SCTR->AsString() != u"N"_s);
     // A changed tracked parameter is recorded in its history at this point, before the
     // worker type's controls follow a new type.
-    if (Field == DtmNmPesun.QryNmPesunTIP_TRAB) AplicarTipoTrabajador();
+    if (Field == DtmNmPesun.QryNmPesunTIP_TRAB) aplicarTipoTrabajador();
 }
 
-void TFrmNmPesun::HabilitarBusquedas() {
+void TFrmNmPesun::habilitarBusquedas() {
     const bool editando = Editando();
     // The box shows EPS_AFIL; read the field, the box may not have caught up with it yet.
     VPFldcod_enti->setEnabled(editando && DtmNmPesun.QryNmPesunEPS_AFIL->AsString() == u"S"_s);
     VPFldRegPens->setEnabled(editando);
 }
 
-void TFrmNmPesun::TomarParametros() {
+void TFrmNmPesun::tomarParametros() {
     FRecInfoPersona->TipTrab = DtmNmPesun.QryNmPesunTIP_TRAB->Value();
     FRecInfoPersona->RegPens = DtmNmPesun.QryNmPesunREG_PENS->Value();
     FRecInfoPersona->SctSalu = DtmNmPesun.QryNmPesunSCT_SALU->Value();
     FRecInfoPersona->RegAses = DtmNmPesun.QryNmPesunREG_ASES->Value();
 }
 
-void TFrmNmPesun::MostrarPestanas() {
+void TFrmNmPesun::mostrarPestanas() {
     setTabShown(TbShtEnvio, DtmNmPesun.QryNmPesunDES_DEEN->AsString() == u"S"_s);
     setTabShown(TbShtRecibo, DtmNmPesun.QryNmPesunDES_DERE->AsString() == u"S"_s);
     setTabShown(TbShtPersonal, DtmNmPesun.QryNmPesunPER_FORM->AsString() == u"S"_s);
 }
 
-void TFrmNmPesun::AplicarTipoTrabajador() {
+void TFrmNmPesun::aplicarTipoTrabajador() {
     const QString tipo = DtmNmPesun.QryNmPesunTIP_TRAB->AsString();
 
     const bool ruc = tipo == u"67"_s || tipo == u"98"_s;
@@ -72,6 +72,6 @@ void TFrmNmPesun::AplicarTipoTrabajador() {
 }
 
 // Ticks or unticks a data-aware box as a click would, so that the box writes its field.
-void TFrmNmPesun::MarcarCasilla(kit::TDBCheckBox& box, bool ticked) {
+void TFrmNmPesun::marcarCasilla(kit::TDBCheckBox& box, bool ticked) {
     if (box.isChecked() != ticked) box.click();
 }

@@ -3,15 +3,15 @@
 #include <QString>
 #include <QWidget>
 
-#include "DLLUFORM.h"
-#include "DNmPesun.h"
 #include "FilterParameters.h"
 #include "ModuleError.h"
 #include "ModuleReferences.h"
-#include "OleString.h"
-#include "SessionVariables.h"
 #include "SizeTexts.h"
-#include "UNmPesun.h"
+#include "capture/DLLUFORM.h"
+#include "data/DNmPesun.h"
+#include "forms/UNmPesun.h"
+#include "framework/SessionVariables.h"
+#include "olestr/OleString.h"
 
 using namespace Qt::StringLiterals;
 
@@ -44,9 +44,7 @@ struct SessionValues {
     QString versionFecha;
 };
 
-QString fromTerminated(const char16_t* text) {
-    return text ? QString::fromUtf16(text) : QString();
-}
+QString fromTerminated(const char16_t* text) { return text ? QString::fromUtf16(text) : QString(); }
 
 uint32_t load(const SessionValues& values) {
     module::ModuleReferences& refs = module::references();
@@ -59,7 +57,7 @@ uint32_t load(const SessionValues& values) {
     framework::gStParEmp = values.empresa;
     framework::gStParHpv = values.parametros;
     framework::gStAliasCnx = values.aliasConexion;
-    CargarParametrosFiltro();
+    cargarParametrosFiltro();
     framework::gStProtocolo = values.protocolo;
     framework::gStServerGUID = QString::fromUtf16(kServerGuid);
     framework::gStServerName = QString::fromUtf16(kServerName);
@@ -148,7 +146,7 @@ void CambiarAltura(int32_t altura) { loadedMasterForm().CambiarAltura(altura); }
 void CambiarTamano(int32_t ancho, int32_t alto) { loadedMasterForm().CambiarTamano(ancho, alto); }
 
 void DIZ_STDCALL CambiarTamanoW(const char16_t* ancho, const char16_t* alto) {
-    const auto [width, height] = ConvertirTamano(olestr::view(ancho), olestr::view(alto));
+    const auto [width, height] = convertirTamano(olestr::view(ancho), olestr::view(alto));
     CambiarTamano(width, height);
 }
 

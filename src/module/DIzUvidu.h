@@ -26,13 +26,10 @@ DIZ_MODULE_EXPORT uint32_t VOpLoadDll(int32_t reserved, const char16_t* protocol
                                       const char16_t* empresa, const char16_t* parametros,
                                       const char16_t* versionFecha);
 // Standard convention; texts are null-terminated, a null pointer counts as empty.
-DIZ_MODULE_EXPORT uint32_t DIZ_STDCALL VOpLoadDllW(int32_t reserved, const char16_t* protocolo,
-                                                   const char16_t* aliasConexion,
-                                                   const char16_t* servidor,
-                                                   const char16_t* usuario, const char16_t* clave,
-                                                   const char16_t* empresa,
-                                                   const char16_t* parametros,
-                                                   const char16_t* versionFecha);
+DIZ_MODULE_EXPORT uint32_t DIZ_STDCALL
+VOpLoadDllW(int32_t reserved, const char16_t* protocolo, const char16_t* aliasConexion,
+            const char16_t* servidor, const char16_t* usuario, const char16_t* clave,
+            const char16_t* empresa, const char16_t* parametros, const char16_t* versionFecha);
 DIZ_MODULE_EXPORT void VOpUnLoadDll(void);
 
 // Release what the OLE-string variable holds and store a fresh copy; the caller frees it.

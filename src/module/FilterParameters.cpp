@@ -1,12 +1,12 @@
 #include "FilterParameters.h"
 
 #include "ParamSplitter.h"
-#include "SessionVariables.h"
+#include "framework/SessionVariables.h"
 
-void CargarParametrosFiltro() {
-    if (TrimHostText(framework::gStParHpv).isEmpty()) return;
+void cargarParametrosFiltro() {
+    if (trimHostText(framework::gStParHpv).isEmpty()) return;
     QString clause = framework::gStParHpv;
-    auto items = std::make_unique<QStringList>(SepararParametros(clause));
+    auto items = std::make_unique<QStringList>(separarParametros(clause));
     framework::gSlParams = std::move(items);
     framework::gStParHpv = clause;
 }

@@ -19,8 +19,8 @@ QStringView takeItem(QStringView rest, QStringList& items) {
 
     if (rest[i] == u' ') {
         // The pending token is everything before the blank, so it is where it first occurs.
-        items.append(TrimHostText(rest.first(i)).toString());
-        return TrimHostText(rest.sliced(i));
+        items.append(trimHostText(rest.first(i)).toString());
+        return trimHostText(rest.sliced(i));
     }
     if (rest[i] == u'"') {
         // The first character goes, whatever it is: the opening quote when the item starts with
@@ -29,10 +29,10 @@ QStringView takeItem(QStringView rest, QStringList& items) {
         const qsizetype closing = afterFirst.indexOf(u'"');
         if (closing < 0) {
             items.append(QString());
-            return TrimHostText(afterFirst);
+            return trimHostText(afterFirst);
         }
-        items.append(TrimHostText(afterFirst.first(closing)).toString());
-        return TrimHostText(afterFirst.sliced(closing + 1));
+        items.append(trimHostText(afterFirst.first(closing)).toString());
+        return trimHostText(afterFirst.sliced(closing + 1));
     }
     // No blank or quote up to the last character: the token is the whole trimmed rest.
     items.append(rest.toString());
@@ -41,7 +41,7 @@ QStringView takeItem(QStringView rest, QStringList& items) {
 
 }  // namespace
 
-QStringView TrimHostText(QStringView text) {
+QStringView trimHostText(QStringView text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && isTrimmed(text[begin])) ++begin;
@@ -49,8 +49,8 @@ QStringView TrimHostText(QStringView text) {
     return text.sliced(begin, end - begin);
 }
 
-QStringList SepararParametros(QString& parHpv) {
-    QStringView rest = TrimHostText(parHpv);
+QStringList separarParametros(QString& parHpv) {
+    QStringView rest = trimHostText(parHpv);
     if (rest.size() > kMaxParametrosLength)
         throw ModuleError(
             u"El texto de los parámetros de filtro tiene %1 caracteres y no puede pasar de %2."_s

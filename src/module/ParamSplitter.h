@@ -8,7 +8,7 @@
 // enclosed in double quotes, and among them the filter clause, the item beginning with "AND".
 
 // The host runtime's trim: drops every character of code 32 or less at both ends.
-QStringView TrimHostText(QStringView text);
+QStringView trimHostText(QStringView text);
 
 // Longest text, once trimmed, that the host counts with its signed 16-bit positions.
 inline constexpr qsizetype kMaxParametrosLength = 32767;
@@ -17,4 +17,4 @@ inline constexpr qsizetype kMaxParametrosLength = 32767;
 // with "AND"; parHpv becomes the first of those, or empty. The text is trimmed first, so a
 // leading blank gives no empty item. A text longer than kMaxParametrosLength once trimmed is
 // refused with a ModuleError and parHpv is left as it was.
-QStringList SepararParametros(QString& parHpv);
+QStringList separarParametros(QString& parHpv);

@@ -17,7 +17,7 @@ namespace {
 }  // namespace
 
 std::int32_t StrToInt(QStringView text) {
-    QStringView digits = TrimHostText(text);
+    QStringView digits = trimHostText(text);
     bool negative = false;
     if (!digits.isEmpty() && (digits.front() == u'-' || digits.front() == u'+')) {
         negative = digits.front() == u'-';
@@ -37,7 +37,7 @@ std::int32_t StrToInt(QStringView text) {
     return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
 }
 
-std::pair<std::int32_t, std::int32_t> ConvertirTamano(QStringView first, QStringView second) {
+std::pair<std::int32_t, std::int32_t> convertirTamano(QStringView first, QStringView second) {
     const std::int32_t a = StrToInt(first);
     const std::int32_t b = StrToInt(second);
     return {a, b};

@@ -11,4 +11,4 @@ std::int32_t StrToInt(QStringView text);
 
 // The two texts of CambiarTamanoW, converted first then second; either failing raises
 // ConvertError before anything is resized.
-std::pair<std::int32_t, std::int32_t> ConvertirTamano(QStringView first, QStringView second);
+std::pair<std::int32_t, std::int32_t> convertirTamano(QStringView first, QStringView second);

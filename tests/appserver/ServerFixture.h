@@ -1,18 +1,17 @@
 #pragma once
 
-#include <memory>
-#include <optional>
+#include <gtest/gtest.h>
 
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <memory>
+#include <optional>
 
-#include <gtest/gtest.h>
-
-#include "TestDatabase.h"
-#include "TestSupport.h"
 #include "appserver/ServerError.h"
 #include "appserver/Session.h"
+#include "support/TestDatabase.h"
+#include "support/TestSupport.h"
 
 using namespace Qt::StringLiterals;
 
@@ -71,4 +70,3 @@ QString serverErrorOf(Call&& call) {
     }
     return {};
 }
-

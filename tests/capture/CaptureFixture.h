@@ -11,9 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "DLLUFORM.h"
-#include "TestDatabase.h"
-#include "TestSupport.h"
+#include "capture/DLLUFORM.h"
 #include "framework/TQbeDialog.h"
 #include "framework/TVRDBQbe.h"
 #include "kit/SClientDataSet.h"
@@ -22,6 +20,8 @@
 #include "kit/widgets/TVPField.h"
 #include "kit/widgets/TVelmarDBgrid.h"
 #include "kit/widgets/TVrCmbCodigo.h"
+#include "support/TestDatabase.h"
+#include "support/TestSupport.h"
 
 // A message box that came up through the dialog seam.
 struct ShownBox {
@@ -151,4 +151,3 @@ protected:
 
     kit::ScopedDialogHook hook{[this](QDialog& shown) { return answer(shown); }};
 };
-

@@ -11,11 +11,11 @@
 #include <memory>
 #include <ostream>
 
-#include "DNmPesun.h"
-#include "IFrmNmPesunView.h"
-#include "TestDatabase.h"
-#include "TestSupport.h"
+#include "data/DNmPesun.h"
+#include "data/IFrmNmPesunView.h"
 #include "kit/SDCOMConnection.h"
+#include "support/TestDatabase.h"
+#include "support/TestSupport.h"
 
 // gtest prints texts readably.
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -82,6 +82,6 @@ protected:
 };
 
 // Instantiates a suite on SQLite only, or on both engines.
-#define DATA_ON_SQLITE(Suite) \
-    INSTANTIATE_TEST_SUITE_P(Sqlite, Suite, ::testing::Values(appserver::Engine::Sqlite), engineName)
-
+#define DATA_ON_SQLITE(Suite)                                                             \
+    INSTANTIATE_TEST_SUITE_P(Sqlite, Suite, ::testing::Values(appserver::Engine::Sqlite), \
+                             engineName)

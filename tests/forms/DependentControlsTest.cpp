@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "FormFixture.h"
-#include "KeyPress.h"
+#include "forms/KeyPress.h"
 
 using namespace Qt::StringLiterals;
 
@@ -187,9 +187,9 @@ TEST(DateKeyTest, PassesDigitsTheSeparatorAndTheEditingControls) {
         {u'a', false}, {u' ', false}, {1, false},   {26, false}, {27, false},
     };
     for (const auto& [key, passes] : keys)
-        EXPECT_EQ(keypress::IsDateKey(QChar(key), u'/'), passes) << int(key);
-    EXPECT_EQ(keypress::DateSeparator(QLocale(QLocale::Spanish, QLocale::Peru)), u'/');
-    EXPECT_EQ(keypress::DateSeparator(QLocale(QLocale::German, QLocale::Germany)), u'.');
+        EXPECT_EQ(keypress::isDateKey(QChar(key), u'/'), passes) << int(key);
+    EXPECT_EQ(keypress::dateSeparator(QLocale(QLocale::Spanish, QLocale::Peru)), u'/');
+    EXPECT_EQ(keypress::dateSeparator(QLocale(QLocale::German, QLocale::Germany)), u'.');
 }
 
 TEST(DateKeyTest, KeyEventsGiveTheirCharacters) {
@@ -213,7 +213,7 @@ TEST(DateKeyTest, KeyEventsGiveTheirCharacters) {
     };
     for (const Case& c : cases) {
         const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers, c.text);
-        EXPECT_EQ(keypress::KeyChar(event), QChar(c.expected)) << c.key;
+        EXPECT_EQ(keypress::keyChar(event), QChar(c.expected)) << c.key;
     }
 }
 

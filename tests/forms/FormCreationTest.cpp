@@ -3,8 +3,8 @@
 #include <QSignalBlocker>
 
 #include "FormFixture.h"
-#include "HostApplication.h"
-#include "SessionVariables.h"
+#include "framework/HostApplication.h"
+#include "framework/SessionVariables.h"
 #include "kit/widgets/TVInfoAyuda.h"
 #include "kit/widgets/TVPField.h"
 
@@ -120,7 +120,7 @@ TEST_F(FormCreationTest, CreationSetsTheSessionAndTheForm) {
     EXPECT_EQ(form->VNotas->NombreForma(), u"FrmNmPesun"_s);
     EXPECT_EQ(form->dtsFrm->DataSet(), dm->QryNmPesun);
     EXPECT_EQ(form->DBQbe1->Dataset(), dm->QryNmPesun);
-    EXPECT_EQ(form->RptPreviewComponents(), QList<QObject*>{dm.get()});
+    EXPECT_EQ(form->rptPreviewComponents(), QList<QObject*>{dm.get()});
     EXPECT_TRUE(form->RecInfoPersona().TipTrab.isNull());
 }
 
@@ -168,7 +168,7 @@ TEST_F(FormCreationTest, MasterGridShowsItsColumnsWithTheSctrHealthChoices) {
 
 TEST_F(FormCreationTest, FieldMenuLacksTheAuditLabels) {
     QStringList captions;
-    for (const QAction* action : form->MenuCampos()->actions())
+    for (const QAction* action : form->menuCampos()->actions())
         captions.append(action->property("caption").toString());
     EXPECT_TRUE(captions.contains(u"Contrato"_s));
     for (const QString& audit : {u"Usuario"_s, u"Código Empresa"_s, u"Fecha"_s, u"Operacion"_s})

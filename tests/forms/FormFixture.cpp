@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QTest>
 
-#include "HostApplication.h"
-#include "SessionVariables.h"
+#include "framework/HostApplication.h"
+#include "framework/SessionVariables.h"
 
 using namespace Qt::StringLiterals;
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <ostream>
 
-#include "DNmPesun.h"
-#include "TestDatabase.h"
-#include "UNmPesun.h"
+#include "data/DNmPesun.h"
+#include "forms/UNmPesun.h"
+#include "support/TestDatabase.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';

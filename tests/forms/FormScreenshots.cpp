@@ -4,10 +4,10 @@
 #include <QDir>
 #include <QTest>
 
-#include "DNmPesun.h"
-#include "SessionVariables.h"
-#include "TestDatabase.h"
-#include "UNmPesun.h"
+#include "data/DNmPesun.h"
+#include "forms/UNmPesun.h"
+#include "framework/SessionVariables.h"
+#include "support/TestDatabase.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ErrorDisplay.h"
+#include "framework/ErrorDisplay.h"
 
 // The form is driven without a display. The application object is the framework's, so an
 // error raised by a handler reaches the error display as in the host.

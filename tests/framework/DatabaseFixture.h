@@ -5,10 +5,10 @@
 #include <map>
 #include <memory>
 
-#include "TestDatabase.h"
-#include "TestSupport.h"
 #include "kit/SClientDataSet.h"
 #include "kit/SDCOMConnection.h"
+#include "support/TestDatabase.h"
+#include "support/TestSupport.h"
 
 // One demo database per suite and engine (the cases only read it, or restore what they
 // change) and a fresh connection of the test user per case. The same cases run on SQLite and
@@ -37,4 +37,3 @@ protected:
     TestDatabase* database = nullptr;
     kit::SDCOMConnection connection{nullptr, QStringLiteral("DCOMCnction")};
 };
-

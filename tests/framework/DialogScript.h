@@ -8,7 +8,7 @@
 #include <QTest>
 #include <functional>
 
-#include "TQbeDialog.h"
+#include "framework/TQbeDialog.h"
 #include "kit/widgets/DialogRunner.h"
 
 // Answers the dialogs shown through the seam as a user would: the criteria dialog is filled

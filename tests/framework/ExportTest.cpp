@@ -4,12 +4,12 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
-#include "CsvExportSink.h"
 #include "DatabaseFixture.h"
-#include "FrameworkError.h"
-#include "MasterDetailExport.h"
 #include "WorkbookReader.h"
-#include "XlsxExportSink.h"
+#include "framework/CsvExportSink.h"
+#include "framework/FrameworkError.h"
+#include "framework/MasterDetailExport.h"
+#include "framework/XlsxExportSink.h"
 
 using namespace Qt::StringLiterals;
 using framework::CsvExportSink;

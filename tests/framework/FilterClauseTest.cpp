@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "FilterClause.h"
-#include "FrameworkError.h"
+#include "framework/FilterClause.h"
+#include "framework/FrameworkError.h"
 
 using namespace Qt::StringLiterals;
 using framework::FilterClause;

@@ -1,4 +1,3 @@
-#include <QMessageBox>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -7,18 +6,19 @@
 #include <QHeaderView>
 #include <QJsonObject>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
 #include "DatabaseFixture.h"
 #include "DialogScript.h"
-#include "FrameworkError.h"
-#include "HostApplication.h"
-#include "SessionVariables.h"
-#include "TVRDBQbe.h"
-#include "UGnNorma.h"
 #include "WorkbookReader.h"
+#include "framework/FrameworkError.h"
+#include "framework/HostApplication.h"
+#include "framework/SessionVariables.h"
+#include "framework/TVRDBQbe.h"
+#include "framework/UGnNorma.h"
 #include "kit/KitError.h"
 #include "kit/SDCOMConnection.h"
 #include "kit/SDataSource.h"
@@ -110,7 +110,7 @@ protected:
         return result;
     }
     static QAction* entry(TfrmFormaMaestro& form, const QString& caption) {
-        for (QAction* action : form.MenuCampos()->actions())
+        for (QAction* action : form.menuCampos()->actions())
             if (action->text() == caption) return action;
         return nullptr;
     }
@@ -203,7 +203,9 @@ TEST_P(FormaMaestroTest, ClosingWithAnUnsavedRecordAsksWhatToDoWithIt) {
         const QVariantList key{form.QryNmPesun.FieldByName(u"COD_EMPR"_s)->Value(),
                                form.QryNmPesun.FieldByName(u"COD_EMPL"_s)->Value(),
                                form.QryNmPesun.FieldByName(u"NRO_CONT"_s)->Value()};
-        database->exec(u"UPDATE NM_PESUN SET SCT_SALU = '0' WHERE COD_EMPR = ? AND COD_EMPL = ? AND NRO_CONT = ?"_s, key);
+        database->exec(
+            u"UPDATE NM_PESUN SET SCT_SALU = '0' WHERE COD_EMPR = ? AND COD_EMPL = ? AND NRO_CONT = ?"_s,
+            key);
         form.QryNmPesun.Close();
         form.QryNmPesun.Open();
         ASSERT_TRUE(form.QryNmPesun.Locate(u"COD_EMPR;COD_EMPL;NRO_CONT"_s, key));
@@ -217,9 +219,13 @@ TEST_P(FormaMaestroTest, ClosingWithAnUnsavedRecordAsksWhatToDoWithIt) {
         EXPECT_EQ(form.close(), c.closes);
         EXPECT_EQ(asked.size(), 1);
         EXPECT_EQ(form.QryNmPesun.State(), c.state);
-        EXPECT_EQ(database->value(u"SELECT SCT_SALU FROM NM_PESUN WHERE COD_EMPR = ? AND COD_EMPL = ? AND NRO_CONT = ?"_s, key)
-                      .toString(),
-                  QString::fromUtf16(c.stored));
+        EXPECT_EQ(
+            database
+                ->value(
+                    u"SELECT SCT_SALU FROM NM_PESUN WHERE COD_EMPR = ? AND COD_EMPL = ? AND NRO_CONT = ?"_s,
+                    key)
+                .toString(),
+            QString::fromUtf16(c.stored));
         if (form.QryNmPesun.State() == kit::TDataSetState::dsEdit) form.QryNmPesun.Cancel();
     }
 }
@@ -288,7 +294,7 @@ TEST_P(FormaMaestroTest, TheFieldMenuShowsAndHidesColumnsAndLosesEntriesByCaptio
     FormaDePrueba form(datos);
     form.show();
     QStringList captions;
-    for (const QAction* action : form.MenuCampos()->actions()) captions.append(action->text());
+    for (const QAction* action : form.menuCampos()->actions()) captions.append(action->text());
     EXPECT_EQ(captions, (QStringList{u"Usuario"_s, u"Fecha"_s, u"Operacion"_s, u"Código Empresa"_s,
                                      u"Contrato"_s, u"Identificación"_s, u"SCTR Salud"_s,
                                      u"Fecha Inscripción"_s}));
@@ -297,23 +303,23 @@ TEST_P(FormaMaestroTest, TheFieldMenuShowsAndHidesColumnsAndLosesEntriesByCaptio
     const int identificacion = grid.Columns().IndexOf(grid.Columns().FindByField(u"COD_EMPL"_s));
     QAction* toggle = entry(form, u"Identificación"_s);
     ASSERT_NE(toggle, nullptr);
-    Q_EMIT form.MenuCampos()->aboutToShow();
+    Q_EMIT form.menuCampos()->aboutToShow();
     EXPECT_TRUE(toggle->isChecked());
     toggle->trigger();
     EXPECT_TRUE(grid.isColumnHidden(identificacion));
     form.cmbEmpresa->setCurrentIndex(1);
     EXPECT_TRUE(grid.isColumnHidden(identificacion)) << "stays hidden when the data is read again";
-    Q_EMIT form.MenuCampos()->aboutToShow();
+    Q_EMIT form.menuCampos()->aboutToShow();
     EXPECT_FALSE(toggle->isChecked());
     toggle->trigger();
     EXPECT_FALSE(grid.isColumnHidden(identificacion));
 
     for (const QString& caption : {u"Usuario"_s, u"Código Empresa"_s, u"Fecha"_s, u"Operacion"_s})
-        form.EliminarOpcionCampos(caption);
-    EXPECT_EQ(form.MenuCampos()->actions().size(), 4);
+        form.eliminarOpcionCampos(caption);
+    EXPECT_EQ(form.menuCampos()->actions().size(), 4);
     EXPECT_EQ(entry(form, u"Usuario"_s), nullptr);
     try {
-        form.EliminarOpcionCampos(u"Usuario"_s);
+        form.eliminarOpcionCampos(u"Usuario"_s);
         ADD_FAILURE() << "a missing entry was removed";
     } catch (const framework::EMenuError& error) {
         EXPECT_EQ(error.message(), u"No se encontró la opción de menú «Usuario»"_s);
@@ -341,7 +347,7 @@ TEST_P(FormaMaestroTest, ExportsTheVisibleGridColumnsAndTheRegisteredDetails) {
 
     QTemporaryDir dir;
     const QString path = dir.filePath(u"pesun.xlsx"_s);
-    ASSERT_TRUE(form.ExportarXlsx(path));
+    ASSERT_TRUE(form.exportarXlsx(path));
     const QJsonArray sheets = readWorkbook(path);
     ASSERT_EQ(sheets.size(), 2);
     const QJsonArray rows = sheets.at(0)[u"rows"_s].toArray();
@@ -388,7 +394,7 @@ TEST_P(FormaMaestroTest, SizeReportButtonsAndGridKeysReachTheModule) {
     EXPECT_FALSE(form.spbReporte->isEnabled());
     QObject reportData;
     form.LxAsignarRptPreview({&reportData});
-    EXPECT_EQ(form.RptPreviewComponents(), QList<QObject*>{&reportData});
+    EXPECT_EQ(form.rptPreviewComponents(), QList<QObject*>{&reportData});
     EXPECT_TRUE(form.spbReporte->isEnabled());
     EXPECT_TRUE(form.Imprimir1->isEnabled());
     form.show();

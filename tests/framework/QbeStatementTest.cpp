@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "FrameworkError.h"
-#include "QbeStatement.h"
+#include "framework/FrameworkError.h"
+#include "framework/QbeStatement.h"
 
 using namespace Qt::StringLiterals;
 using framework::QbeCriterion;

@@ -4,8 +4,8 @@
 
 #include "DatabaseFixture.h"
 #include "DialogScript.h"
-#include "FrameworkError.h"
-#include "TVRDBQbe.h"
+#include "framework/FrameworkError.h"
+#include "framework/TVRDBQbe.h"
 
 using namespace Qt::StringLiterals;
 using framework::TQbeDialog;

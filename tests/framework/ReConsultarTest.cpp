@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "DatabaseFixture.h"
-#include "FrameworkError.h"
-#include "Ugnlibre.h"
+#include "framework/FrameworkError.h"
+#include "framework/Ugnlibre.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ErrorDisplay.h"
+#include "framework/ErrorDisplay.h"
 
 // Widgets are driven offscreen: no display is needed. The application object is the
 // framework's, so errors raised by handlers reach the error display as in the host.

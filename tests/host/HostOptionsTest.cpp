@@ -1,9 +1,9 @@
-#include <QCoreApplication>
-
 #include <gtest/gtest.h>
 
-#include "HostError.h"
-#include "HostOptions.h"
+#include <QCoreApplication>
+
+#include "app/host/HostError.h"
+#include "app/host/HostOptions.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,9 +18,10 @@ QStringList commandLine(std::initializer_list<QString> arguments) {
 }  // namespace
 
 TEST(HostOptionsTest, OptionsForScriptsAndShortcuts) {
-    const HostOptions options = HostOptions::parse(commandLine(
-        {u"--base"_s, u"sqlite:/tmp/x.sqlite"_s, u"-u"_s, u"DEMO"_s, u"--empresa"_s, u"2"_s,
-         u"--parametros"_s, u"\"AND TIP_TRAB = 21\" otro"_s, u"--clave-variable"_s, u"MI_CLAVE"_s}));
+    const HostOptions options = HostOptions::parse(
+        commandLine({u"--base"_s, u"sqlite:/tmp/x.sqlite"_s, u"-u"_s, u"DEMO"_s, u"--empresa"_s,
+                     u"2"_s, u"--parametros"_s, u"\"AND TIP_TRAB = 21\" otro"_s,
+                     u"--clave-variable"_s, u"MI_CLAVE"_s}));
     EXPECT_EQ(options.databaseUrl, u"sqlite:/tmp/x.sqlite"_s);
     EXPECT_EQ(options.user, u"DEMO"_s);
     EXPECT_EQ(options.company, u"2"_s);

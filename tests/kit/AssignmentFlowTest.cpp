@@ -14,7 +14,8 @@ protected:
         records->AddCalcField(u"DtfEco"_s, kit::FieldType::Text, 10);
         records->OnCalcFields = [this](kit::SClientDataSet& ds) {
             ++calculations;
-            ds.FieldByName(u"DtfEco"_s)->SetAsString(u"<"_s + ds.FieldByName(u"NUM_CUSS"_s)->AsString() + u">"_s);
+            ds.FieldByName(u"DtfEco"_s)
+                ->SetAsString(u"<"_s + ds.FieldByName(u"NUM_CUSS"_s)->AsString() + u">"_s);
         };
         records->Open();
         source.SetDataSet(records.get());
@@ -73,7 +74,8 @@ TEST_P(AssignmentFlowTest, AssignmentsInsideValidationAreStoredFirst) {
         order.push_back("NUM_CUSS stored as " + field.AsString().toStdString());
     };
     cuss->SetAsString(u"X1"_s);
-    EXPECT_EQ(order, (std::vector<std::string>{"TAS_SCTR stored", "validated", "NUM_CUSS stored as X1"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"TAS_SCTR stored", "validated", "NUM_CUSS stored as X1"}));
     EXPECT_EQ(rate->AsFloat(), 5);
 }
 
@@ -141,7 +143,8 @@ TEST_P(AssignmentFlowTest, RefreshRecomputesRecordsAlreadyCalculated) {
     const int row = records->RecNo() - 1;
     QString prefix = u"<"_s;
     records->OnCalcFields = [&](kit::SClientDataSet& ds) {
-        ds.FieldByName(u"DtfEco"_s)->SetAsString(prefix + ds.FieldByName(u"NUM_CUSS"_s)->AsString());
+        ds.FieldByName(u"DtfEco"_s)
+            ->SetAsString(prefix + ds.FieldByName(u"NUM_CUSS"_s)->AsString());
     };
     records->Append();
     records->FieldByName(u"COD_EMPR"_s)->SetAsInteger(company);

@@ -102,7 +102,8 @@ TEST_P(ChangeLogTest, ARowChangedByAnotherUserStaysPendingWhileTheOthersApply) {
     setCuss(*records, 990301, u"MIO"_s);
     setCuss(*records, 990302, u"MIO TAMBIEN"_s);
     const QString error = errorOf([&] { records->ApplyUpdates(-1); });
-    EXPECT_THAT(error.toStdString(), ::testing::HasSubstr("modificado o eliminado por otro usuario"));
+    EXPECT_THAT(error.toStdString(),
+                ::testing::HasSubstr("modificado o eliminado por otro usuario"));
     EXPECT_EQ(serverCuss(990301), u"DE OTRO"_s) << "the other user's change is not overwritten";
     EXPECT_EQ(serverCuss(990302), u"MIO TAMBIEN"_s);
     EXPECT_EQ(records->ChangeCount(), 1);

@@ -26,10 +26,10 @@ TEST_P(FieldTest, FieldsCarryTheServersTypesAndWidths) {
         int size;
     };
     const Case cases[] = {
-        {u"ACT_USUA", FieldType::FixedText, 8}, {u"ACT_HORA", FieldType::DateTime, 0},
-        {u"COD_EMPR", FieldType::SmallInt, 0},  {u"COD_EMPL", FieldType::Float, 0},
+        {u"ACT_USUA", FieldType::FixedText, 8},  {u"ACT_HORA", FieldType::DateTime, 0},
+        {u"COD_EMPR", FieldType::SmallInt, 0},   {u"COD_EMPL", FieldType::Float, 0},
         {u"NRO_CONT", FieldType::FixedText, 12}, {u"OCU_PACI", FieldType::Integer, 0},
-        {u"NUM_CUSS", FieldType::Text, 30},     {u"DIR_SUN1", FieldType::Text, 255},
+        {u"NUM_CUSS", FieldType::Text, 30},      {u"DIR_SUN1", FieldType::Text, 255},
     };
     for (const Case& c : cases) {
         const kit::SField* field = records->FieldByName(QString::fromUtf16(c.name));
@@ -46,8 +46,8 @@ TEST_P(FieldTest, TextConvertsToEachTypeOrRaisesNamingTheText) {
     struct Case {
         const char16_t* field;
         const char16_t* text;
-        QVariant expected;    // null with an error: the assignment is refused
-        const char* error;    // substring of the message, nullptr when accepted
+        QVariant expected;  // null with an error: the assignment is refused
+        const char* error;  // substring of the message, nullptr when accepted
     };
     const Case cases[] = {
         {u"TIP_TRAB", u"21", 21, nullptr},
@@ -74,11 +74,13 @@ TEST_P(FieldTest, TextConvertsToEachTypeOrRaisesNamingTheText) {
         kit::SField* field = records->FieldByName(QString::fromUtf16(c.field));
         field->SetAsString(field->DataType() == FieldType::DateTime ? u"01/01/2020"_s : u"1"_s);
         const QVariant before = field->Value();
-        const QString label = QString::fromUtf16(c.field) + u" <- '"_s + QString::fromUtf16(c.text) + u"'"_s;
+        const QString label =
+            QString::fromUtf16(c.field) + u" <- '"_s + QString::fromUtf16(c.text) + u"'"_s;
         const QString error = errorOf([&] { field->SetAsString(QString::fromUtf16(c.text)); });
         if (c.error) {
             EXPECT_THAT(error.toStdString(), ::testing::HasSubstr(c.error)) << label.toStdString();
-            EXPECT_EQ(field->Value(), before) << "refused value must leave the field: " << label.toStdString();
+            EXPECT_EQ(field->Value(), before)
+                << "refused value must leave the field: " << label.toStdString();
         } else {
             EXPECT_TRUE(error.isEmpty()) << label.toStdString() << ": " << error.toStdString();
             EXPECT_EQ(field->Value(), c.expected) << label.toStdString();

@@ -1,18 +1,18 @@
 #pragma once
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "kit/KitError.h"
 #include "kit/SClientDataSet.h"
 #include "kit/SDCOMConnection.h"
 #include "kit/SDataSource.h"
-#include "TestDatabase.h"
-#include "TestSupport.h"
+#include "support/TestDatabase.h"
+#include "support/TestSupport.h"
 
 // A connection to a fresh demo database on the engine of the test's parameter, and helpers to
 // open datasets on its providers.
@@ -32,15 +32,20 @@ protected:
         result->SetProviderName(provider);
         result->SetRemoteServer(&connection);
         if (companyParam)
-            result->Params().CreateParam(QStringLiteral("P_COD_EMPR"), kit::FieldType::SmallInt).SetAsSmallInt(company);
+            result->Params()
+                .CreateParam(QStringLiteral("P_COD_EMPR"), kit::FieldType::SmallInt)
+                .SetAsSmallInt(company);
         return result;
     }
 
     // The worker records of the test company, through the command text the framework sends.
     std::unique_ptr<kit::SClientDataSet> workers() {
         auto result = dataSet(QStringLiteral("DtsPNmPesun"), false);
-        result->SetCommandText(QStringLiteral("select * from NM_PESUN where COD_EMPR = :COD_EMPR order by COD_EMPL, NRO_CONT"));
-        result->Params().CreateParam(QStringLiteral("COD_EMPR"), kit::FieldType::SmallInt).SetAsSmallInt(company);
+        result->SetCommandText(QStringLiteral(
+            "select * from NM_PESUN where COD_EMPR = :COD_EMPR order by COD_EMPL, NRO_CONT"));
+        result->Params()
+            .CreateParam(QStringLiteral("COD_EMPR"), kit::FieldType::SmallInt)
+            .SetAsSmallInt(company);
         return result;
     }
 
@@ -48,5 +53,3 @@ protected:
     kit::SDCOMConnection connection;
     int company = 0;
 };
-
-

@@ -89,7 +89,9 @@ TEST_P(LocateTest, PartialCaseInsensitiveSearchMatchesPrefixes) {
     countries->First();
     const auto options = TLocateOption::loPartialKey | TLocateOption::loCaseInsensitive;
     ASSERT_TRUE(countries->Locate(u"NOM_PAIS"_s, name.left(3).toLower(), options));
-    EXPECT_TRUE(countries->FieldByName(u"NOM_PAIS"_s)->AsString().startsWith(name.left(3), Qt::CaseInsensitive));
+    EXPECT_TRUE(countries->FieldByName(u"NOM_PAIS"_s)
+                    ->AsString()
+                    .startsWith(name.left(3), Qt::CaseInsensitive));
     EXPECT_FALSE(countries->Locate(u"NOM_PAIS"_s, name.left(3).toLower()))
         << "without the options the search is exact";
     EXPECT_TRUE(countries->Locate(u"NOM_PAIS"_s, name.toLower(), TLocateOption::loCaseInsensitive));

@@ -54,7 +54,8 @@ TEST_P(StateMachineTest, OpenInsertPostEditCancelDeleteRunTheirEventsInOrder) {
     const int rows = records->RecordCount();
 
     records->Insert();
-    EXPECT_EQ(take(), (Events{"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll"}));
+    EXPECT_EQ(take(), (Events{"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert",
+                              "AfterScroll"}));
     EXPECT_EQ(records->State(), TDataSetState::dsInsert);
     EXPECT_FALSE(records->Modified()) << "defaults of a new record are no change by the user";
     EXPECT_EQ(records->FieldByName(u"ACT_ESTA"_s)->AsString(), u"A"_s);
@@ -108,7 +109,8 @@ TEST_P(StateMachineTest, LeavingAnUnmodifiedInsertDiscardsItAndAModifiedOnePosts
     records->SetAutoApply(false);
     records->Append();
     records->Post();
-    EXPECT_EQ(records->RecordCount(), rows + 2) << "an explicit post keeps even an untouched record";
+    EXPECT_EQ(records->RecordCount(), rows + 2)
+        << "an explicit post keeps even an untouched record";
     EXPECT_EQ(records->UpdateStatus(), kit::TUpdateStatus::usInserted);
 }
 
@@ -138,7 +140,8 @@ TEST_P(StateMachineTest, ScrollingWalksTheRowsAndStopsAtTheEnds) {
 }
 
 TEST_P(StateMachineTest, EditOnAnEmptyDataSetInsertsAndEmptyDeleteIsRefused) {
-    records->SetCommandText(u"select * from NM_PESUN where COD_EMPR = :COD_EMPR and COD_EMPL < 0"_s);
+    records->SetCommandText(
+        u"select * from NM_PESUN where COD_EMPR = :COD_EMPR and COD_EMPL < 0"_s);
     records->Open();
     ASSERT_TRUE(records->IsEmpty());
     EXPECT_THAT(errorOf([&] { records->Delete(); }).toStdString(),
@@ -154,7 +157,8 @@ TEST_P(StateMachineTest, ARequiredFieldWithoutValueRefusesThePost) {
     records->FieldByName(u"COD_EMPL"_s)->SetDisplayLabel(u"Identificación"_s);
     records->Append();
     records->FieldByName(u"NRO_CONT"_s)->SetAsString(u"R-1"_s);
-    EXPECT_EQ(errorOf([&] { records->Post(); }), u"El campo 'Identificación' debe tener un valor"_s);
+    EXPECT_EQ(errorOf([&] { records->Post(); }),
+              u"El campo 'Identificación' debe tener un valor"_s);
     EXPECT_EQ(records->State(), TDataSetState::dsInsert);
 }
 

@@ -1,25 +1,27 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QPointer>
 #include <QProcess>
 #include <QWidget>
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
-#include "DIzUvidu.h"
-#include "DLLUFORM.h"
-#include "DNmPesun.h"
-#include "ModuleReferences.h"
-#include "OleString.h"
-#include "SessionVariables.h"
-#include "TestDatabase.h"
-#include "UNmPesun.h"
+#include "capture/DLLUFORM.h"
+#include "data/DNmPesun.h"
+#include "forms/UNmPesun.h"
+#include "framework/SessionVariables.h"
+#include "module/DIzUvidu.h"
+#include "module/ModuleReferences.h"
+#include "olestr/OleString.h"
+#include "support/TestDatabase.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const char16_t* text(const QString& value) { return reinterpret_cast<const char16_t*>(value.utf16()); }
+const char16_t* text(const QString& value) {
+    return reinterpret_cast<const char16_t*>(value.utf16());
+}
 
 QString errorOf(const std::function<void()>& call) {
     try {
@@ -37,10 +39,10 @@ TEST(ExportsTest, TheLibraryExportsTheTwelveEntryPointsByName) {
     nm.start(u"nm"_s, {u"-D"_s, u"--defined-only"_s, QStringLiteral(DIZ_MODULE_LIBRARY)});
     ASSERT_TRUE(nm.waitForFinished(30000));
     const QString symbols = QString::fromUtf8(nm.readAllStandardOutput());
-    for (const char* name : {"VOpLoadDll", "VOpLoadDllW", "VOpUnLoadDll", "getServerGuidNet",
-                             "getServerNameNet", "getServerPublicT", "getServerGuidNetW",
-                             "getServerNameNetW", "getServerPublicTW", "CambiarAltura",
-                             "CambiarTamano", "CambiarTamanoW"})
+    for (const char* name :
+         {"VOpLoadDll", "VOpLoadDllW", "VOpUnLoadDll", "getServerGuidNet", "getServerNameNet",
+          "getServerPublicT", "getServerGuidNetW", "getServerNameNetW", "getServerPublicTW",
+          "CambiarAltura", "CambiarTamano", "CambiarTamanoW"})
         EXPECT_TRUE(symbols.contains(u" T "_s + QLatin1StringView(name) + u'\n'))
             << name << " is not exported under its plain name";
 }
@@ -93,7 +95,8 @@ protected:
 };
 
 TEST_F(LoadTest, LoadFillsTheSessionCreatesTheObjectsAndReturnsTheFormsWindow) {
-    const uint32_t handle = load(database.password(), u"\"AND COD_EMPL = 5\" x  y"_s, u"2.1;22/12/2026"_s);
+    const uint32_t handle =
+        load(database.password(), u"\"AND COD_EMPL = 5\" x  y"_s, u"2.1;22/12/2026"_s);
     const module::ModuleReferences& refs = module::references();
     ASSERT_NE(refs.DtmNmPesun, nullptr);
     ASSERT_NE(refs.FrmNmPesun, nullptr);

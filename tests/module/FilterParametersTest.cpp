@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "FilterParameters.h"
-#include "ModuleError.h"
-#include "ParamSplitter.h"
-#include "SessionVariables.h"
+#include "framework/SessionVariables.h"
+#include "module/FilterParameters.h"
+#include "module/ModuleError.h"
+#include "module/ParamSplitter.h"
 
 using namespace Qt::StringLiterals;
 
@@ -26,7 +26,7 @@ protected:
 
 TEST_F(FilterParametersTest, BlankTextTouchesNeitherVariable) {
     framework::gStParHpv = u"  \t "_s;
-    CargarParametrosFiltro();
+    cargarParametrosFiltro();
     EXPECT_EQ(framework::gSlParams.get(), previousList);
     EXPECT_EQ(*framework::gSlParams, QStringList{u"previo"_s});
     EXPECT_EQ(framework::gStParHpv, u"  \t "_s);
@@ -34,7 +34,7 @@ TEST_F(FilterParametersTest, BlankTextTouchesNeitherVariable) {
 
 TEST_F(FilterParametersTest, ItemsReplaceTheListAndTheClauseStays) {
     framework::gStParHpv = u"x \"AND COD_EMPL = 5\" y"_s;
-    CargarParametrosFiltro();
+    cargarParametrosFiltro();
     ASSERT_TRUE(framework::gSlParams);
     EXPECT_EQ(*framework::gSlParams, (QStringList{u"x"_s, u"y"_s}));
     EXPECT_EQ(framework::gStParHpv, u"AND COD_EMPL = 5"_s);
@@ -42,7 +42,7 @@ TEST_F(FilterParametersTest, ItemsReplaceTheListAndTheClauseStays) {
 
 TEST_F(FilterParametersTest, NoClauseLeavesTheFilterEmpty) {
     framework::gStParHpv = u"1 2"_s;
-    CargarParametrosFiltro();
+    cargarParametrosFiltro();
     EXPECT_EQ(*framework::gSlParams, (QStringList{u"1"_s, u"2"_s}));
     EXPECT_TRUE(framework::gStParHpv.isEmpty());
 }
@@ -50,7 +50,7 @@ TEST_F(FilterParametersTest, NoClauseLeavesTheFilterEmpty) {
 TEST_F(FilterParametersTest, RefusedTextChangesNothing) {
     const QString text = QString(kMaxParametrosLength + 1, u'x');
     framework::gStParHpv = text;
-    EXPECT_THROW(CargarParametrosFiltro(), ModuleError);
+    EXPECT_THROW(cargarParametrosFiltro(), ModuleError);
     EXPECT_EQ(framework::gSlParams.get(), previousList);
     EXPECT_EQ(*framework::gSlParams, QStringList{u"previo"_s});
     EXPECT_EQ(framework::gStParHpv, text);

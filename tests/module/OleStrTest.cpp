@@ -3,8 +3,8 @@
 #include <cstring>
 #include <utility>
 
-#include "OleStr.h"
-#include "OleString.h"
+#include "olestr/OleStr.h"
+#include "olestr/OleString.h"
 
 using namespace Qt::StringLiterals;
 

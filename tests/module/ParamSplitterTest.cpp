@@ -3,8 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "ModuleError.h"
-#include "ParamSplitter.h"
+#include "module/ModuleError.h"
+#include "module/ParamSplitter.h"
 
 using namespace Qt::StringLiterals;
 
@@ -24,7 +24,7 @@ class SplitTable : public ::testing::TestWithParam<SplitCase> {};
 TEST_P(SplitTable, ItemsAndClause) {
     const SplitCase& c = GetParam();
     QString parHpv = c.text;
-    const QStringList items = SepararParametros(parHpv);
+    const QStringList items = separarParametros(parHpv);
     EXPECT_EQ(items, c.items) << "items: [" << items.join(u'|').toStdString() << "]";
     EXPECT_EQ(parHpv, c.clause) << "clause: " << parHpv.toStdString();
 }
@@ -73,19 +73,19 @@ INSTANTIATE_TEST_SUITE_P(Edge, SplitTable, ::testing::ValuesIn(kCases),
 TEST(SplitLength, LongestCountableTextIsSplit) {
     const QString item(kMaxParametrosLength, u'x');
     QString parHpv = u"  "_s + item + u" "_s;
-    EXPECT_EQ(SepararParametros(parHpv), QStringList{item});
+    EXPECT_EQ(separarParametros(parHpv), QStringList{item});
     EXPECT_TRUE(parHpv.isEmpty());
 
     QString manyItems = QString(u"a "_s).repeated(kMaxParametrosLength / 2) + u"a"_s;
     ASSERT_EQ(manyItems.size(), kMaxParametrosLength);
-    EXPECT_EQ(SepararParametros(manyItems).size(), kMaxParametrosLength / 2 + 1);
+    EXPECT_EQ(separarParametros(manyItems).size(), kMaxParametrosLength / 2 + 1);
 }
 
 TEST(SplitLength, LongerTextIsRefusedAndLeftAsItWas) {
     const QString text = QString(kMaxParametrosLength, u'x') + u" AND"_s;
     QString parHpv = text;
     try {
-        SepararParametros(parHpv);
+        separarParametros(parHpv);
         FAIL() << "a text of " << text.size() << " characters was split";
     } catch (const ModuleError& e) {
         EXPECT_EQ(e.message(),

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "ModuleError.h"
-#include "SizeTexts.h"
+#include "module/ModuleError.h"
+#include "module/SizeTexts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -48,9 +48,9 @@ TEST(StrToInt, OtherTextsRaiseTheConversionErrorNamingThem) {
         EXPECT_EQ(conversionMessage(text), u"'%1' no es un valor entero válido"_s.arg(text));
 }
 
-TEST(ConvertirTamano, ConvertsFirstThenSecond) {
-    EXPECT_EQ(ConvertirTamano(u"800", u"600"), std::make_pair(800, 600));
-    EXPECT_EQ(ConvertirTamano(u" -1", u"+2 "), std::make_pair(-1, 2));
+TEST(convertirTamano, ConvertsFirstThenSecond) {
+    EXPECT_EQ(convertirTamano(u"800", u"600"), std::make_pair(800, 600));
+    EXPECT_EQ(convertirTamano(u" -1", u"+2 "), std::make_pair(-1, 2));
 
     const struct {
         QString first, second, named;
@@ -62,7 +62,7 @@ TEST(ConvertirTamano, ConvertsFirstThenSecond) {
     };
     for (const auto& c : bad) {
         try {
-            ConvertirTamano(c.first, c.second);
+            convertirTamano(c.first, c.second);
             ADD_FAILURE() << c.first.toStdString() << ", " << c.second.toStdString();
         } catch (const ConvertError& e) {
             EXPECT_EQ(e.message(), u"'%1' no es un valor entero válido"_s.arg(c.named));

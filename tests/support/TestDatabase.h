@@ -1,12 +1,11 @@
 #pragma once
 
-#include <memory>
-#include <optional>
-
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <QVector>
+#include <memory>
+#include <optional>
 
 #include "appserver/DatabaseSetup.h"
 #include "appserver/Engine.h"

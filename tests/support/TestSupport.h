@@ -1,11 +1,10 @@
 #pragma once
 
-#include <exception>
-#include <string>
+#include <gtest/gtest.h>
 
 #include <QString>
-
-#include <gtest/gtest.h>
+#include <exception>
+#include <string>
 
 #include "appserver/Engine.h"
 

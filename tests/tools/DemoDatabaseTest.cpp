@@ -5,10 +5,10 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include "DemoDatabase.h"
 #include "ToolsFixture.h"
 #include "appserver/DatabaseUrl.h"
 #include "appserver/ScopedConnection.h"
+#include "tools/DemoDatabase.h"
 
 using namespace Qt::StringLiterals;
 

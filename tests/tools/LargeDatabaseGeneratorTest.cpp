@@ -1,7 +1,7 @@
-#include "LargeDatabaseGenerator.h"
 #include "ToolsFixture.h"
 #include "appserver/ServerError.h"
 #include "appserver/Session.h"
+#include "tools/LargeDatabaseGenerator.h"
 
 using namespace Qt::StringLiterals;
 

@@ -8,9 +8,9 @@
 #include <ostream>
 #include <string>
 
-#include "TestDatabase.h"
 #include "appserver/DatabaseUrl.h"
 #include "appserver/ScopedConnection.h"
+#include "support/TestDatabase.h"
 
 inline void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';

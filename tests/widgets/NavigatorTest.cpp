@@ -75,8 +75,8 @@ TEST_F(NavigatorTest, DeleteAsksFirstAndNoKeepsTheRecord) {
 }
 
 TEST_F(NavigatorTest, VisibleButtonsShowOnlyThoseChosen) {
-    const kit::TNavButtonSet moves = TNavigateBtn::nbFirst | TNavigateBtn::nbPrior |
-                                     TNavigateBtn::nbNext | TNavigateBtn::nbLast;
+    const kit::TNavButtonSet moves =
+        TNavigateBtn::nbFirst | TNavigateBtn::nbPrior | TNavigateBtn::nbNext | TNavigateBtn::nbLast;
     const kit::TNavButtonSet chosenSets[] = {moves, TNavigateBtn::nbFirst,
                                              TNavigateBtn::nbPost | TNavigateBtn::nbCancel,
                                              kit::TVNavegador::AllButtons()};

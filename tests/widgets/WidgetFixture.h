@@ -7,11 +7,11 @@
 #include <QWidget>
 #include <memory>
 
-#include "TestDatabase.h"
-#include "TestSupport.h"
 #include "kit/SClientDataSet.h"
 #include "kit/SDCOMConnection.h"
 #include "kit/SDataSource.h"
+#include "support/TestDatabase.h"
+#include "support/TestSupport.h"
 
 // A demo database on SQLite, a connection to it, and the test company's worker records open
 // behind a data source; widgets go on a shown window so that focus and clicks behave.
@@ -52,4 +52,3 @@ protected:
     kit::SDataSource source{nullptr, QStringLiteral("dtsFrm")};
     QWidget window;
 };
-

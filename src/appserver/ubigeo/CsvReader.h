@@ -13,7 +13,8 @@ public:
     explicit CsvReader(const QByteArray& utf8);
 
     // Reads the next record into fields; false at the end of the text.
-    // Throws ServerError for a quoted field that is never closed; recordLine() tells where it opened.
+    // Throws ServerError for a quoted field that is never closed; recordLine() tells where it
+    // opened.
     bool next(QStringList& fields);
 
     // Line (1-based) on which the record last read begins, as an editor would number it.

@@ -21,7 +21,7 @@ void ErrorDisplay::Show(const QString& message) {
     kit::DialogRunner::run(box);
 }
 
-void ErrorDisplay::ShowCurrentException() {
+void ErrorDisplay::showCurrentException() {
     try {
         throw;
     } catch (const EAbort&) {
@@ -36,7 +36,7 @@ void ErrorDisplay::Run(const std::function<void()>& action) {
     try {
         action();
     } catch (...) {
-        ShowCurrentException();
+        showCurrentException();
     }
 }
 
@@ -48,7 +48,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     } catch (...) {
         // Caught at the innermost event, so an error is shown once even inside a modal loop.
         try {
-            ErrorDisplay::ShowCurrentException();
+            ErrorDisplay::showCurrentException();
         } catch (...) {
             qCritical("No se pudo mostrar un error");
         }

@@ -4,7 +4,7 @@
 #include <QString>
 #include <functional>
 
-#include "diz_framework_export.h"
+#include "framework/diz_framework_export.h"
 
 namespace framework {
 
@@ -14,7 +14,7 @@ class DIZ_FRAMEWORK_EXPORT ErrorDisplay {
 public:
     static void Show(const QString& message);
     // Shows the exception being handled; call it only from inside a catch block.
-    static void ShowCurrentException();
+    static void showCurrentException();
     // Runs the work of a user's action and shows what it throws, so that no exception has to
     // unwind through the toolkit's own frames.
     static void Run(const std::function<void()>& action);

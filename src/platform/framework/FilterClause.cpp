@@ -160,9 +160,10 @@ BoundSql FilterClause::toSql(const QString& parameterPrefix) const {
         const Condition& condition = m_conditions.at(i);
         const QString name = parameterPrefix + QString::number(i + 1);
         // Fixed text is blank-padded; a pattern compares what was written, on either engine.
-        const QString column = condition.op == u"LIKE"_s && condition.type == kit::FieldType::FixedText
-                                   ? u"RTRIM(%1)"_s.arg(condition.column)
-                                   : condition.column;
+        const QString column =
+            condition.op == u"LIKE"_s && condition.type == kit::FieldType::FixedText
+                ? u"RTRIM(%1)"_s.arg(condition.column)
+                : condition.column;
         sql.text += u" AND %1 %2 :%3"_s.arg(column, condition.op, name);
         sql.parameters.append({name, condition.type, condition.value});
     }

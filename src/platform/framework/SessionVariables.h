@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "OleString.h"
-#include "diz_framework_export.h"
+#include "framework/diz_framework_export.h"
+#include "olestr/OleString.h"
 
 // The session of the process: one definition, in this library, shared by the host and the
 // module. The load entry points write the first group, form creation the third.

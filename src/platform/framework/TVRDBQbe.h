@@ -7,7 +7,7 @@
 
 #include "BoundSql.h"
 #include "QbeCriterion.h"
-#include "diz_framework_export.h"
+#include "framework/diz_framework_export.h"
 
 namespace framework {
 

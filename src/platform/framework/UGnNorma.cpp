@@ -12,9 +12,9 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPageSetupDialog>
-#include <QPushButton>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -301,7 +301,8 @@ void TfrmFormaMaestro::closeEvent(QCloseEvent* event) {
             } else {
                 QMessageBox question(QMessageBox::Question, windowTitle(),
                                      u"El registro tiene cambios sin guardar. ¿Desea guardarlos?"_s,
-                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                     this);
                 question.button(QMessageBox::Yes)->setText(u"Guardar"_s);
                 question.button(QMessageBox::No)->setText(u"Descartar"_s);
                 question.button(QMessageBox::Cancel)->setText(u"Cancelar"_s);
@@ -318,7 +319,7 @@ void TfrmFormaMaestro::closeEvent(QCloseEvent* event) {
                 }
             }
         } catch (...) {
-            ErrorDisplay::ShowCurrentException();
+            ErrorDisplay::showCurrentException();
             event->ignore();
             return;
         }
@@ -469,7 +470,7 @@ void TfrmFormaMaestro::alternarColumna(const QString& fieldName, bool visible) {
         column->SetVisible(visible);
 }
 
-void TfrmFormaMaestro::EliminarOpcionCampos(const QString& caption) {
+void TfrmFormaMaestro::eliminarOpcionCampos(const QString& caption) {
     for (QAction* action : m_menuCampos->actions()) {
         if (action->property(captionProperty).toString() == caption) {
             m_menuCampos->removeAction(action);
@@ -508,12 +509,12 @@ bool TfrmFormaMaestro::exportar(ExportSink& sink) {
     return done;
 }
 
-bool TfrmFormaMaestro::ExportarXlsx(const QString& path) {
+bool TfrmFormaMaestro::exportarXlsx(const QString& path) {
     XlsxExportSink sink(path);
     return exportar(sink);
 }
 
-bool TfrmFormaMaestro::ExportarCsv(const QString& path) {
+bool TfrmFormaMaestro::exportarCsv(const QString& path) {
     CsvExportSink sink(path);
     return exportar(sink);
 }
@@ -539,7 +540,7 @@ void TfrmFormaMaestro::pedirExportacion(bool xlsx) {
     if (kit::DialogRunner::run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().constFirst();
-    if (xlsx ? ExportarXlsx(path) : ExportarCsv(path))
+    if (xlsx ? exportarXlsx(path) : exportarCsv(path))
         m_statusBar->showMessage(u"Exportado a %1"_s.arg(path), 8000);
     else
         m_statusBar->showMessage(u"Exportación cancelada"_s, 8000);

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "MasterDetailExport.h"
-#include "diz_framework_export.h"
+#include "framework/diz_framework_export.h"
 
 class QAction;
 class QComboBox;
@@ -70,18 +70,18 @@ public:
 
     // The components the reports read from.
     void LxAsignarRptPreview(const QList<QObject*>& components);
-    const QList<QObject*>& RptPreviewComponents() const { return m_rptComponents; }
+    const QList<QObject*>& rptPreviewComponents() const { return m_rptComponents; }
 
     void ExportarConDetalle_Agregar(kit::SClientDataSet* dataSet, const QString& caption,
                                     MasterDetailExport::DetailCallback callback = {});
     // The master grid's visible columns and every registered detail, to a workbook or to
     // delimited text (one file per table). Return false when the user stopped it.
-    bool ExportarXlsx(const QString& path);
-    bool ExportarCsv(const QString& path);
+    bool exportarXlsx(const QString& path);
+    bool exportarCsv(const QString& path);
 
     // Removes the entry with that caption from the field menu; EMenuError when there is none.
-    void EliminarOpcionCampos(const QString& caption);
-    QMenu* MenuCampos() const { return m_menuCampos; }
+    void eliminarOpcionCampos(const QString& caption);
+    QMenu* menuCampos() const { return m_menuCampos; }
     QScrollArea* ScrollBox() const { return m_scrollBox; }
     QPrinter& Printer();
 

@@ -2,7 +2,7 @@
 
 #include <QVariantList>
 
-#include "diz_framework_export.h"
+#include "framework/diz_framework_export.h"
 #include "kit/SClientDataSet.h"
 
 namespace framework {

@@ -82,7 +82,8 @@ void SClientDataSet::SetCommandText(const QString& text) {
 
 SField& SClientDataSet::addField(const QString& name, FieldType type, int size, bool calculated) {
     if (Active())
-        throw EDatabaseError(u"No se pueden agregar campos a '%1' mientras está abierto"_s.arg(objectName()));
+        throw EDatabaseError(
+            u"No se pueden agregar campos a '%1' mientras está abierto"_s.arg(objectName()));
     const QString key = name.toUpper();
     if (m_fieldsByName.contains(key))
         throw EDatabaseError(u"Nombre de campo duplicado: '%1'"_s.arg(name));
@@ -119,7 +120,8 @@ SField* SClientDataSet::FieldByName(const QString& name) const {
 void SClientDataSet::checkActive() const {
     if (!Active())
         throw EDatabaseError(
-            u"%1: No se puede realizar esta operación en un conjunto de datos cerrado"_s.arg(objectName()));
+            u"%1: No se puede realizar esta operación en un conjunto de datos cerrado"_s.arg(
+                objectName()));
 }
 
 bool SClientDataSet::editing() const { return editState(m_state); }
@@ -139,11 +141,13 @@ void SClientDataSet::bindFields(const appserver::FieldDefs& defs) {
         }
     }
     for (SField* field : std::as_const(m_dataFields)) {
-        const auto column = std::find_if(defs.begin(), defs.end(), [&](const appserver::FieldDef& d) {
-            return d.name.compare(field->FieldName(), Qt::CaseInsensitive) == 0;
-        });
+        const auto column =
+            std::find_if(defs.begin(), defs.end(), [&](const appserver::FieldDef& d) {
+                return d.name.compare(field->FieldName(), Qt::CaseInsensitive) == 0;
+            });
         if (column == defs.end())
-            throw EDatabaseError(u"%1: Campo '%2' no encontrado"_s.arg(objectName(), field->FieldName()));
+            throw EDatabaseError(
+                u"%1: Campo '%2' no encontrado"_s.arg(objectName(), field->FieldName()));
         field->m_index = static_cast<int>(column - defs.begin());
     }
 }
@@ -152,14 +156,16 @@ void SClientDataSet::Open() {
     if (Active()) return;
     if (BeforeOpen) BeforeOpen(*this);
     if (!m_remoteServer)
-        throw EDatabaseError(u"%1: Falta la conexión con el servidor de aplicaciones"_s.arg(objectName()));
+        throw EDatabaseError(
+            u"%1: Falta la conexión con el servidor de aplicaciones"_s.arg(objectName()));
     appserver::ResultSet result = m_remoteServer->AppServer().openProvider(
         m_providerName, m_params.toServer(), CommandText());
     bindFields(result.fields);
     m_state = TDataSetState::dsBrowse;
     m_records.clear();
     m_records.reserve(result.rows.size());
-    for (appserver::Row& row : result.rows) m_records.push_back(Record{std::move(row), {}, {}, {}, {}, false});
+    for (appserver::Row& row : result.rows)
+        m_records.push_back(Record{std::move(row), {}, {}, {}, {}, false});
     m_deleted.clear();
     m_indexes.clear();
     m_current = m_records.empty() ? -1 : 0;
@@ -385,7 +391,8 @@ void SClientDataSet::Delete() {
     }
     if (m_records.empty())
         throw EDatabaseError(
-            u"%1: No se puede realizar esta operación en un conjunto de datos vacío"_s.arg(objectName()));
+            u"%1: No se puede realizar esta operación en un conjunto de datos vacío"_s.arg(
+                objectName()));
     CheckBrowseMode();
     if (BeforeDelete) BeforeDelete(*this);
     if (BeforeScroll) BeforeScroll(*this);
@@ -449,7 +456,8 @@ QVariant SClientDataSet::oldValue(const SField& field) const {
 
 void SClientDataSet::checkCanModify(const SField& field) const {
     checkActive();
-    const bool writable = field.Calculated() ? (m_calculating || editing()) : (editing() && !m_calculating);
+    const bool writable =
+        field.Calculated() ? (m_calculating || editing()) : (editing() && !m_calculating);
     if (!writable)
         throw EDatabaseError(
             u"%1: El conjunto de datos no está en modo de edición o inserción"_s.arg(objectName()));
@@ -562,7 +570,8 @@ const SClientDataSet::KeyIndex& SClientDataSet::indexFor(const QList<SField*>& f
         const appserver::Row& values = m_records[static_cast<size_t>(row)].values;
         QString encoded;
         for (const SField* field : fields)
-            encoded += canonical(*field, values.at(field->m_index)).value_or(QString()) + kSeparator;
+            encoded +=
+                canonical(*field, values.at(field->m_index)).value_or(QString()) + kSeparator;
         index->firstRow[encoded] = row;
     }
     return *m_indexes.emplace(name, std::move(index)).first->second;
@@ -666,13 +675,14 @@ appserver::Delta SClientDataSet::buildDelta(std::vector<Record*>& sources) {
     appserver::Delta delta;
     for (const SField* field : std::as_const(m_dataFields)) {
         const appserver::FieldDef& column = m_columns.at(field->m_index);
-        delta.fields.append({field->FieldName(), field->DataType(), field->Size(), field->IsKey() || column.key,
-                             field->Required()});
+        delta.fields.append({field->FieldName(), field->DataType(), field->Size(),
+                             field->IsKey() || column.key, field->Required()});
     }
     auto pick = [this](const appserver::Row& values) {
         appserver::Row picked;
         picked.reserve(m_dataFields.size());
-        for (const SField* field : std::as_const(m_dataFields)) picked.append(values.at(field->m_index));
+        for (const SField* field : std::as_const(m_dataFields))
+            picked.append(values.at(field->m_index));
         return picked;
     };
     for (Record& record : m_records) {
@@ -680,7 +690,8 @@ appserver::Delta SClientDataSet::buildDelta(std::vector<Record*>& sources) {
             delta.rows.append({appserver::ChangeKind::Insert, {}, pick(record.values)});
             sources.push_back(&record);
         } else if (record.status == TUpdateStatus::usModified) {
-            delta.rows.append({appserver::ChangeKind::Update, pick(record.original), pick(record.values)});
+            delta.rows.append(
+                {appserver::ChangeKind::Update, pick(record.original), pick(record.values)});
             sources.push_back(&record);
         }
     }
@@ -698,7 +709,8 @@ int SClientDataSet::ApplyUpdates(int maxErrors) {
     const appserver::Delta delta = buildDelta(sources);
     if (delta.rows.isEmpty()) return 0;
     if (!m_remoteServer)
-        throw EDatabaseError(u"%1: Falta la conexión con el servidor de aplicaciones"_s.arg(objectName()));
+        throw EDatabaseError(
+            u"%1: Falta la conexión con el servidor de aplicaciones"_s.arg(objectName()));
     const appserver::ApplyResult result =
         m_remoteServer->AppServer().applyUpdates(m_providerName, delta, maxErrors);
 
@@ -728,8 +740,7 @@ int SClientDataSet::ApplyUpdates(int maxErrors) {
                    appliedDeletions.end();
         });
     }
-    if (!result.errors.isEmpty())
-        throw EReconcileError(messages.join(u'\n'));
+    if (!result.errors.isEmpty()) throw EReconcileError(messages.join(u'\n'));
     return 0;
 }
 
@@ -780,8 +791,9 @@ void SClientDataSet::SortBy(const QString& fieldName, bool ascending) {
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         const QVariant left = key(m_records[a]);
         const QVariant right = key(m_records[b]);
-        if (left.isNull() || right.isNull()) return ascending ? (left.isNull() && !right.isNull())
-                                                              : (right.isNull() && !left.isNull());
+        if (left.isNull() || right.isNull())
+            return ascending ? (left.isNull() && !right.isNull())
+                             : (right.isNull() && !left.isNull());
         const auto order = QVariant::compare(left, right);
         return ascending ? order == QPartialOrdering::Less : order == QPartialOrdering::Greater;
     });

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <functional>
-#include <memory>
-#include <unordered_map>
-#include <vector>
-
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "SField.h"
 #include "SParams.h"
@@ -94,7 +93,8 @@ public:
 
     // Exact search (typed; texts case-sensitive) through a hash index built on first use per
     // key set; partial-key and case-insensitive searches scan. Found: the cursor moves there.
-    bool Locate(const QString& keyFields, const QVariantList& keyValues, TLocateOptions options = {});
+    bool Locate(const QString& keyFields, const QVariantList& keyValues,
+                TLocateOptions options = {});
     bool Locate(const QString& keyField, const QVariant& keyValue, TLocateOptions options = {});
 
     TUpdateStatus UpdateStatus() const;

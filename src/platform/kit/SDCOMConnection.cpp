@@ -31,8 +31,7 @@ void SDCOMConnection::Close() {
 }
 
 appserver::Session& SDCOMConnection::AppServer() const {
-    if (!m_session)
-        throw EDatabaseError(u"No hay conexión con el servidor de aplicaciones"_s);
+    if (!m_session) throw EDatabaseError(u"No hay conexión con el servidor de aplicaciones"_s);
     return *m_session;
 }
 

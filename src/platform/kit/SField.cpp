@@ -1,10 +1,9 @@
 #include "SField.h"
 
-#include <cmath>
-#include <limits>
-
 #include <QLocale>
 #include <QRegularExpression>
+#include <cmath>
+#include <limits>
 
 #include "KitError.h"
 #include "SClientDataSet.h"
@@ -25,9 +24,15 @@ QString formatNumber(double value) { return QString::number(value, 'g', 15); }
 
 QDateTime parseDateTime(const QString& text) {
     static const QStringList formats = {
-        u"yyyy-MM-dd HH:mm:ss.zzz"_s, u"yyyy-MM-dd HH:mm:ss"_s, u"yyyy-MM-ddTHH:mm:ss.zzz"_s,
-        u"yyyy-MM-ddTHH:mm:ss"_s,     u"yyyy-MM-dd HH:mm"_s,    u"yyyy-MM-dd"_s,
-        u"dd/MM/yyyy HH:mm:ss"_s,     u"dd/MM/yyyy HH:mm"_s,    u"dd/MM/yyyy"_s,
+        u"yyyy-MM-dd HH:mm:ss.zzz"_s,
+        u"yyyy-MM-dd HH:mm:ss"_s,
+        u"yyyy-MM-ddTHH:mm:ss.zzz"_s,
+        u"yyyy-MM-ddTHH:mm:ss"_s,
+        u"yyyy-MM-dd HH:mm"_s,
+        u"yyyy-MM-dd"_s,
+        u"dd/MM/yyyy HH:mm:ss"_s,
+        u"dd/MM/yyyy HH:mm"_s,
+        u"dd/MM/yyyy"_s,
         u"d/M/yyyy"_s,
     };
     for (const QString& format : formats) {
@@ -76,8 +81,8 @@ void SField::checkRange(double value, const QString& text) const {
     }
     if (value < low || value > high)
         throw ERangeError(
-            u"%1 no es un valor válido para el campo '%2'. El rango permitido es de %3 a %4"_s
-                .arg(text, DisplayLabel(), formatNumber(low), formatNumber(high)));
+            u"%1 no es un valor válido para el campo '%2'. El rango permitido es de %3 a %4"_s.arg(
+                text, DisplayLabel(), formatNumber(low), formatNumber(high)));
 }
 
 QVariant SField::Normalize(const QVariant& value) const {
@@ -103,18 +108,21 @@ QVariant SField::Normalize(const QVariant& value) const {
                 bool ok = false;
                 number = text.toLongLong(&ok);
                 if (!ok)
-                    throw EConvertError(u"'%1' no es un valor entero válido"_s.arg(value.toString()));
+                    throw EConvertError(
+                        u"'%1' no es un valor entero válido"_s.arg(value.toString()));
             } else if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
                 const double real = value.toDouble();
                 if (!std::isfinite(real))
-                    throw EConvertError(u"'%1' no es un valor entero válido"_s.arg(value.toString()));
+                    throw EConvertError(
+                        u"'%1' no es un valor entero válido"_s.arg(value.toString()));
                 checkRange(std::round(real), formatNumber(real));  // before rounding can overflow
                 return static_cast<int>(std::llround(real));
             } else {
                 bool ok = false;
                 number = value.toLongLong(&ok);
                 if (!ok)
-                    throw EConvertError(u"'%1' no es un valor entero válido"_s.arg(value.toString()));
+                    throw EConvertError(
+                        u"'%1' no es un valor entero válido"_s.arg(value.toString()));
             }
             checkRange(static_cast<double>(number), QString::number(number));
             return static_cast<int>(number);

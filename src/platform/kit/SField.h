@@ -1,11 +1,10 @@
 #pragma once
 
-#include <functional>
-#include <optional>
-
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <functional>
+#include <optional>
 
 #include "SParams.h"
 

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <memory>
+#include <vector>
 
 #include "appserver/FieldType.h"
 

@@ -7,7 +7,7 @@
 
 #include <stdint.h>
 
-#include "diz_olestr_export.h"
+#include "olestr/diz_olestr_export.h"
 
 #ifdef __cplusplus
 extern "C" {

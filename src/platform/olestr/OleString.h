@@ -4,7 +4,7 @@
 #include <QStringView>
 
 #include "OleStr.h"
-#include "diz_olestr_export.h"
+#include "olestr/diz_olestr_export.h"
 
 namespace olestr {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ParamSplitter.h"
+#include "module/ParamSplitter.h"
 
 using namespace Qt::StringLiterals;
 
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 
     QString clause = input;
-    const QStringList items = SepararParametros(clause);
+    const QStringList items = separarParametros(clause);
 
     QString expectedClause = input;
     const QStringList expectedItems = literalSplit(expectedClause);

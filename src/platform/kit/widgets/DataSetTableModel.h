@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QPointer>
-
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QPointer>
 
 namespace kit {
 

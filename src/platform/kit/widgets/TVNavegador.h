@@ -44,7 +44,9 @@ public:
     constexpr bool operator==(const TNavButtonSet&) const = default;
 
 private:
-    static constexpr unsigned bit(TNavigateBtn button) { return 1u << static_cast<unsigned>(button); }
+    static constexpr unsigned bit(TNavigateBtn button) {
+        return 1u << static_cast<unsigned>(button);
+    }
     unsigned m_bits = 0;
 };
 
@@ -90,4 +92,3 @@ private:
 };
 
 }  // namespace kit
-
