@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 
 #include "framework/ErrorDisplay.h"
@@ -47,11 +48,6 @@ void showError(const QString& text) {
                     QApplication::activeWindow());
     box.button(QMessageBox::Ok)->setText(u"Aceptar"_s);
     kit::DialogRunner::run(box);
-}
-
-bool editing(const kit::SClientDataSet& dataSet) {
-    return dataSet.State() == kit::TDataSetState::dsEdit ||
-           dataSet.State() == kit::TDataSetState::dsInsert;
 }
 
 }  // namespace
@@ -137,15 +133,9 @@ bool TCaptura::MostrarCaptura(kit::SDCOMConnection* servidor, kit::SClientDataSe
     FDataSet = dataSet;
     setWindowTitle(titulo);
 
-    bool result = false;
-    try {
-        result = showLookup(servidor, sql, titulos);
-    } catch (...) {
-        finishLookup();
-        throw;
-    }
+    const auto finish = qScopeGuard([this] { finishLookup(); });
+    const bool result = showLookup(servidor, sql, titulos);
     if (!FValores.isEmpty()) valores = FValores;
-    finishLookup();
     return result;
 }
 
@@ -305,7 +295,7 @@ void TCaptura::BitBtnAceptarClick() {
             showMessage(u"[Error en DESTINO][Linea ("_s + QString::number(linea) + u") vacia ]"_s);
             return;
         }
-        if (!editing(*FDataSet)) continue;
+        if (!FDataSet->Editing()) continue;
         copyLookUpValue();
         writeDestination(destino, valor);
     }

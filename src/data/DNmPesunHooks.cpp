@@ -3,6 +3,7 @@
 #include "DNmPesun.h"
 #include "DataRuleError.h"
 #include "framework/HostApplication.h"
+#include "kit/KitError.h"
 
 using namespace Qt::StringLiterals;
 using kit::FieldType;
@@ -66,8 +67,11 @@ void TDtmNmPesun::QryNmPesunAfterEdit(kit::SClientDataSet&) {
 }
 
 void TDtmNmPesun::QryNmPesunAfterPost(kit::SClientDataSet&) {
-    if (SClntNmHpesu->UpdateStatus() == kit::TUpdateStatus::usInserted)
-        SClntNmHpesu->ApplyUpdates(-1);
+    if (SClntNmHpesu->UpdateStatus() != kit::TUpdateStatus::usInserted) return;
+    // Every row that can be is applied; a refused one stays pending and is reported.
+    if (SClntNmHpesu->ApplyUpdates(-1) > 0)
+        throw kit::EReconcileError(
+            u"No se grabó el historial de parámetros: %1"_s.arg(SClntNmHpesu->RecordError()));
 }
 
 void TDtmNmPesun::QryNmPesunNRO_CONTValidate(kit::SField& sender) {

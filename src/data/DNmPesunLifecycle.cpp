@@ -87,9 +87,7 @@ void TDtmNmPesun::QryNmPesunAfterScroll(kit::SClientDataSet&) {
     // with the close.
     if (SClntNmddsuf->Active()) SClntNmddsuf->CheckBrowseMode();
     SClntNmddsuf->Close();
-    const kit::TDataSetState state = QryNmPesun->State();
-    if (QryNmPesun->Active() && !QryNmPesun->IsEmpty() && state != kit::TDataSetState::dsEdit &&
-        state != kit::TDataSetState::dsInsert)
+    if (QryNmPesun->Active() && !QryNmPesun->IsEmpty() && !QryNmPesun->Editing())
         SClntNmddsuf->Open();
 }
 

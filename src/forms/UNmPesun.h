@@ -89,7 +89,6 @@ private:
     QList<QLabel*> etiquetasInformacion() const;
 
     // State that follows the record (UNmPesunState.cpp).
-    bool Editando() const;
     void habilitarBusquedas();
     void mostrarPestanas();
     void aplicarTipoTrabajador();

@@ -76,7 +76,7 @@ void TFrmNmPesun::DBChckBxDES_DEREClick() {
 
 void TFrmNmPesun::DBChkEPS_AFILClick() {
     kit::SField* EPS_CODI = DtmNmPesun.QryNmPesunEPS_CODI;
-    const bool editando = Editando();
+    const bool editando = DtmNmPesun.QryNmPesun->Editing();
     // Detached, replacing the list leaves the record alone.
     DBComboBox8->SetDataField(QString());
     if (DBChkEPS_AFIL->isChecked()) {
@@ -165,7 +165,7 @@ bool TFrmNmPesun::teclaDetalle(QWidget& widget, QKeyEvent& event) {
         case Qt::Key_Escape: {
             if (auto* edit = qobject_cast<QLineEdit*>(&widget); edit && edit->isModified())
                 return false;
-            if (!plain || !Editando()) return false;
+            if (!plain || !DtmNmPesun.QryNmPesun->Editing()) return false;
             DtmNmPesun.QryNmPesun->Cancel();
             return true;
         }

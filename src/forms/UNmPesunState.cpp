@@ -3,11 +3,6 @@
 
 using namespace Qt::StringLiterals;
 
-bool TFrmNmPesun::Editando() const {
-    const kit::TDataSetState state = DtmNmPesun.QryNmPesun->State();
-    return state == kit::TDataSetState::dsEdit || state == kit::TDataSetState::dsInsert;
-}
-
 void TFrmNmPesun::dtsFrmDataChange(kit::SField* Field) {
     framework::TfrmFormaMaestro::dtsFrmDataChange(Field);
     if (!FRecInfoPersona)
@@ -26,7 +21,7 @@ void TFrmNmPesun::dtsFrmDataChange(kit::SField* Field) {
 }
 
 void TFrmNmPesun::habilitarBusquedas() {
-    const bool editando = Editando();
+    const bool editando = DtmNmPesun.QryNmPesun->Editing();
     // The box shows EPS_AFIL; read the field, the box may not have caught up with it yet.
     VPFldcod_enti->setEnabled(editando && DtmNmPesun.QryNmPesunEPS_AFIL->AsString() == u"S"_s);
     VPFldRegPens->setEnabled(editando);

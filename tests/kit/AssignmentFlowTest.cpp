@@ -1,4 +1,5 @@
 #include <QSignalSpy>
+#include <functional>
 
 #include "KitFixture.h"
 
@@ -159,6 +160,72 @@ TEST_P(AssignmentFlowTest, RefreshRecomputesRecordsAlreadyCalculated) {
     EXPECT_EQ(records->DisplayTextAt(row, eco), u"<A"_s) << "calculated once, kept";
     records->RefreshCalcFields();
     EXPECT_EQ(records->DisplayTextAt(row, eco), u"#A"_s);
+}
+
+TEST_P(AssignmentFlowTest, ReadingAnotherRowPutsCursorAndStateBackEvenWhenAHandlerThrows) {
+    auto post = [&](double employee, const QString& value) {
+        records->CheckBrowseMode();
+        records->Append();
+        records->FieldByName(u"COD_EMPR"_s)->SetAsInteger(company);
+        records->FieldByName(u"COD_EMPL"_s)->SetAsFloat(employee);
+        records->FieldByName(u"NRO_CONT"_s)->SetAsString(u"G-1"_s);
+        cuss->SetAsString(value);
+        records->Post();
+    };
+    post(990031, u"OTRA"_s);
+    const int other = records->RecNo() - 1;
+    post(990032, u"ACTUAL"_s);
+    kit::SField& eco = *records->FieldByName(u"DtfEco"_s);
+    bool failCalc = false;
+    bool failText = false;
+    records->OnCalcFields = [&](kit::SClientDataSet& ds) {
+        if (failCalc) throw kit::EDatabaseError(u"cálculo fallido"_s);
+        ds.FieldByName(u"DtfEco"_s)->SetAsString(ds.FieldByName(u"NUM_CUSS"_s)->AsString());
+    };
+    cuss->OnGetText = [&](kit::SField& field, QString& text, bool) {
+        if (failText) throw kit::EDatabaseError(u"texto fallido"_s);
+        text = field.AsString();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> read;
+        bool throws;
+    };
+    const Case cases[] = {
+        {"value of another row", [&] { records->ValueAt(other, *cuss); }, false},
+        {"text of another row", [&] { records->DisplayTextAt(other, *cuss); }, false},
+        {"calculated value of another row", [&] { records->ValueAt(other, eco); }, false},
+        {"text handler throws",
+         [&] {
+             failText = true;
+             records->DisplayTextAt(other, *cuss);
+         },
+         true},
+        {"calculation of another row throws",
+         [&] {
+             failCalc = true;
+             records->ValueAt(other, eco);
+         },
+         true},
+        {"calculation of the current row throws",
+         [&] {
+             failCalc = true;
+             records->RefreshCalcFields();
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        failCalc = failText = false;
+        records->RefreshCalcFields();
+        EXPECT_EQ(errorOf(c.read).isEmpty(), !c.throws);
+        failCalc = failText = false;
+        EXPECT_EQ(records->State(), kit::TDataSetState::dsBrowse) << "calculating has ended";
+        EXPECT_EQ(cuss->AsString(), u"ACTUAL"_s) << "the current row is read again";
+        EXPECT_EQ(cuss->DisplayText(), u"ACTUAL"_s);
+        EXPECT_THAT(errorOf([&] { eco.SetAsString(u"X"_s); }).toStdString(),
+                    ::testing::HasSubstr("no está en modo de edición o inserción"));
+    }
 }
 
 TEST_P(AssignmentFlowTest, AssignmentsOutsideEditOrInsertAreRefused) {

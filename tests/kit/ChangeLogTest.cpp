@@ -101,15 +101,14 @@ TEST_P(ChangeLogTest, ARowChangedByAnotherUserStaysPendingWhileTheOthersApply) {
 
     setCuss(*records, 990301, u"MIO"_s);
     setCuss(*records, 990302, u"MIO TAMBIEN"_s);
-    const QString error = errorOf([&] { records->ApplyUpdates(-1); });
-    EXPECT_THAT(error.toStdString(),
-                ::testing::HasSubstr("modificado o eliminado por otro usuario"));
+    EXPECT_EQ(records->ApplyUpdates(-1), 1) << "the number of rows refused";
     EXPECT_EQ(serverCuss(990301), u"DE OTRO"_s) << "the other user's change is not overwritten";
     EXPECT_EQ(serverCuss(990302), u"MIO TAMBIEN"_s);
     EXPECT_EQ(records->ChangeCount(), 1);
     records->Locate(u"COD_EMPL"_s, 990301.0);
     EXPECT_EQ(records->UpdateStatus(), TUpdateStatus::usModified);
-    EXPECT_THAT(records->RecordError().toStdString(), ::testing::HasSubstr("otro usuario"));
+    EXPECT_THAT(records->RecordError().toStdString(),
+                ::testing::HasSubstr("modificado o eliminado por otro usuario"));
 }
 
 TEST_P(ChangeLogTest, WithNoErrorsAllowedOneRefusalAppliesNothing) {

@@ -116,4 +116,39 @@ TEST_P(LocateTest, TheIndexFollowsChangesToTheRows) {
     EXPECT_FALSE(workerRows->Locate(u"COD_EMPL"_s, 990401.0));
 }
 
+TEST_P(LocateTest, AnIndexBuiltBeforeAChangeIsNotUsedAfterIt) {
+    auto rows = workers();
+    rows->Open();
+    const QStringList cussCodes{u"IDX-A"_s, u"IDX-B"_s, u"IDX-C"_s};
+    for (int i = 0; i < cussCodes.size(); ++i) {
+        rows->Append();
+        rows->FieldByName(u"COD_EMPR"_s)->SetAsInteger(company);
+        rows->FieldByName(u"COD_EMPL"_s)->SetAsFloat(990501 + i);
+        rows->FieldByName(u"NRO_CONT"_s)->SetAsString(u"X-1"_s);
+        rows->FieldByName(u"NUM_CUSS"_s)->SetAsString(cussCodes.at(i));
+        rows->Post();
+    }
+    // Where an exact search on NUM_CUSS lands: the employee found there, 0 when none is.
+    auto employeeWith = [&](const QString& cussCode) {
+        return rows->Locate(u"NUM_CUSS"_s, cussCode) ? rows->FieldByName(u"COD_EMPL"_s)->AsFloat()
+                                                     : 0.0;
+    };
+    ASSERT_EQ(employeeWith(u"IDX-A"_s), 990501) << "the index is built here";
+
+    rows->Edit();
+    rows->FieldByName(u"NUM_CUSS"_s)->SetAsString(u"IDX-Z"_s);
+    rows->Post();
+    EXPECT_EQ(employeeWith(u"IDX-Z"_s), 990501) << "after a post";
+    EXPECT_EQ(employeeWith(u"IDX-A"_s), 0);
+
+    rows->SortBy(u"COD_EMPL"_s, false);
+    EXPECT_EQ(employeeWith(u"IDX-C"_s), 990503) << "after sorting";
+    EXPECT_EQ(employeeWith(u"IDX-Z"_s), 990501);
+
+    ASSERT_EQ(employeeWith(u"IDX-B"_s), 990502);
+    rows->Delete();
+    EXPECT_EQ(employeeWith(u"IDX-B"_s), 0) << "after a delete";
+    EXPECT_EQ(employeeWith(u"IDX-Z"_s), 990501);
+}
+
 DIZ_ON_BOTH_ENGINES(LocateTest);

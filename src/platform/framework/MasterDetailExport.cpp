@@ -61,8 +61,7 @@ bool MasterDetailExport::run(kit::SClientDataSet& master, const QString& caption
     if (!master.Active())
         throw FrameworkError(
             u"No hay datos que exportar: %1 está cerrado"_s.arg(master.objectName()));
-    if (master.State() == kit::TDataSetState::dsEdit ||
-        master.State() == kit::TDataSetState::dsInsert)
+    if (master.Editing())
         throw FrameworkError(u"Guarde o cancele los cambios del registro antes de exportar"_s);
 
     QVector<const kit::SField*> fields;

@@ -291,9 +291,7 @@ QString TfrmFormaMaestro::NombreEmpresa() const {
 
 void TfrmFormaMaestro::closeEvent(QCloseEvent* event) {
     kit::SClientDataSet* workers = dtsFrm->DataSet();
-    const bool editing = workers && (workers->State() == kit::TDataSetState::dsEdit ||
-                                     workers->State() == kit::TDataSetState::dsInsert);
-    if (editing) {
+    if (workers && workers->Editing()) {
         try {
             workers->UpdateRecord();
             if (!workers->Modified()) {

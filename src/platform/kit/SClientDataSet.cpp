@@ -1,7 +1,7 @@
+// Fields, the cursor and the edit states, the record buffer, the data sources.
 #include "SClientDataSet.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "KitError.h"
 #include "SDCOMConnection.h"
@@ -10,58 +10,6 @@
 using namespace Qt::StringLiterals;
 
 namespace kit {
-
-// Exact-match index over one key set: canonical key text -> first row holding it.
-struct SClientDataSet::KeyIndex {
-    QHash<QString, int> firstRow;
-};
-
-namespace {
-
-constexpr QChar kSeparator = QChar(0x1F);
-
-// Canonical text of a typed value for exact comparison; nullopt when the value cannot be of
-// the field's type (a search for it finds nothing).
-std::optional<QString> canonical(const SField& field, const QVariant& value) {
-    if (value.isNull()) return u"\x01"_s;
-    switch (field.DataType()) {
-        case FieldType::SmallInt:
-        case FieldType::Integer: {
-            bool ok = false;
-            if (value.typeId() == QMetaType::Double) {
-                const double real = value.toDouble();
-                if (real != std::trunc(real)) return std::nullopt;
-                return u"i"_s + QString::number(static_cast<qint64>(real));
-            }
-            const qint64 number = value.toLongLong(&ok);
-            if (!ok) return std::nullopt;
-            return u"i"_s + QString::number(number);
-        }
-        case FieldType::Float: {
-            bool ok = false;
-            double real = value.toDouble(&ok);
-            if (!ok) return std::nullopt;
-            if (real == 0) real = 0;  // -0 equals 0
-            return u"f"_s + QString::number(real, 'g', 17);
-        }
-        case FieldType::Text:
-            return u"t"_s + value.toString();
-        case FieldType::FixedText:
-            return u"t"_s + value.toString().leftJustified(field.Size(), u' ');
-        case FieldType::DateTime: {
-            const QVariant typed = field.Typed(value);
-            if (!typed.toDateTime().isValid()) return std::nullopt;
-            return u"d"_s + QString::number(typed.toDateTime().toMSecsSinceEpoch());
-        }
-    }
-    return std::nullopt;
-}
-
-bool editState(TDataSetState state) {
-    return state == TDataSetState::dsEdit || state == TDataSetState::dsInsert;
-}
-
-}  // namespace
 
 SClientDataSet::SClientDataSet(QObject* parent, const QString& name) : QObject(parent) {
     setObjectName(name);
@@ -124,7 +72,9 @@ void SClientDataSet::checkActive() const {
                 objectName()));
 }
 
-bool SClientDataSet::editing() const { return editState(m_state); }
+bool SClientDataSet::Editing() const {
+    return m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert;
+}
 
 TDataSetState SClientDataSet::State() const {
     return m_calculating ? TDataSetState::dsCalcFields : m_state;
@@ -314,7 +264,7 @@ void SClientDataSet::Append() {
 
 void SClientDataSet::Edit() {
     checkActive();
-    if (editing()) return;
+    if (Editing()) return;
     if (m_records.empty()) {
         Insert();
         return;
@@ -332,7 +282,7 @@ void SClientDataSet::Edit() {
 
 void SClientDataSet::Post() {
     checkActive();
-    if (!editing()) return;
+    if (!Editing()) return;
     notifyUpdateData();
     if (BeforePost) BeforePost(*this);
     for (const SField* field : std::as_const(m_dataFields)) {
@@ -361,7 +311,7 @@ void SClientDataSet::Post() {
 
 void SClientDataSet::Cancel() {
     checkActive();
-    if (!editing()) return;
+    if (!Editing()) return;
     if (BeforeCancel) BeforeCancel(*this);
     // Dropping a new record moves the cursor to another one.
     const bool scrolls = m_state == TDataSetState::dsInsert;
@@ -415,7 +365,7 @@ void SClientDataSet::Delete() {
 }
 
 void SClientDataSet::CheckBrowseMode() {
-    if (!editing()) return;
+    if (!Editing()) return;
     notifyUpdateData();
     if (m_modified)
         Post();
@@ -424,7 +374,7 @@ void SClientDataSet::CheckBrowseMode() {
 }
 
 void SClientDataSet::UpdateRecord() {
-    if (editing()) notifyUpdateData();
+    if (Editing()) notifyUpdateData();
 }
 
 const QVariant& SClientDataSet::rawValue(const SField& field) const {
@@ -434,14 +384,14 @@ const QVariant& SClientDataSet::rawValue(const SField& field) const {
         const appserver::Row* calc = nullptr;
         if (m_peek >= 0)
             calc = &m_records[static_cast<size_t>(m_peek)].calc;
-        else if (editing())
+        else if (Editing())
             calc = &m_editCalc;
         else if (m_current >= 0)
             calc = &m_records[static_cast<size_t>(m_current)].calc;
         return calc && field.m_index < calc->size() ? calc->at(field.m_index) : null;
     }
     if (m_peek >= 0) return m_records[static_cast<size_t>(m_peek)].values.at(field.m_index);
-    if (editing()) return m_editValues.at(field.m_index);
+    if (Editing()) return m_editValues.at(field.m_index);
     if (m_current >= 0) return m_records[static_cast<size_t>(m_current)].values.at(field.m_index);
     return null;
 }
@@ -457,7 +407,7 @@ QVariant SClientDataSet::oldValue(const SField& field) const {
 void SClientDataSet::checkCanModify(const SField& field) const {
     checkActive();
     const bool writable =
-        field.Calculated() ? (m_calculating || editing()) : (editing() && !m_calculating);
+        field.Calculated() ? (m_calculating || Editing()) : (Editing() && !m_calculating);
     if (!writable)
         throw EDatabaseError(
             u"%1: El conjunto de datos no está en modo de edición o inserción"_s.arg(objectName()));
@@ -468,7 +418,7 @@ void SClientDataSet::checkCanModify(const SField& field) const {
 void SClientDataSet::storeValue(const SField& field, const QVariant& value) {
     if (field.Calculated()) {
         appserver::Row* calc = m_peek >= 0 ? &m_records[static_cast<size_t>(m_peek)].calc
-                               : editing() ? &m_editCalc
+                               : Editing() ? &m_editCalc
                                            : &m_records[static_cast<size_t>(m_current)].calc;
         if (calc->size() < m_calcFields.size()) calc->resize(m_calcFields.size());
         (*calc)[field.m_index] = value;
@@ -482,295 +432,6 @@ void SClientDataSet::fieldChanged(SField& field) {
     if (m_calculating) return;
     if (!field.Calculated()) calculateCurrent();
     notifyDataChange(&field);
-}
-
-void SClientDataSet::runCalcFields(appserver::Row& calcBuffer, int peekRow) {
-    calcBuffer = appserver::Row(m_calcFields.size());
-    if (!OnCalcFields) return;
-    const int savedPeek = m_peek;
-    const bool savedCalculating = m_calculating;
-    m_peek = peekRow;
-    m_calculating = true;
-    try {
-        OnCalcFields(*this);
-    } catch (...) {
-        m_peek = savedPeek;
-        m_calculating = savedCalculating;
-        throw;
-    }
-    m_peek = savedPeek;
-    m_calculating = savedCalculating;
-}
-
-void SClientDataSet::calculateCurrent() {
-    if (m_calcFields.isEmpty() || m_current < 0) return;
-    if (editing()) {
-        runCalcFields(m_editCalc, -1);
-        return;
-    }
-    Record& record = m_records[static_cast<size_t>(m_current)];
-    runCalcFields(record.calc, -1);
-    record.calcValid = true;
-}
-
-void SClientDataSet::calculateRow(int row) {
-    Record& record = m_records[static_cast<size_t>(row)];
-    if (record.calcValid) return;
-    // The handler writes through the peeked row, straight into its own buffer.
-    runCalcFields(record.calc, row);
-    record.calcValid = true;
-}
-
-QVariant SClientDataSet::ValueAt(int row, const SField& field) {
-    checkActive();
-    if (row < 0 || row >= recordCountInternal()) return {};
-    if (row == m_current) return field.Value();
-    if (field.Calculated()) calculateRow(row);
-    const int saved = m_peek;
-    m_peek = row;
-    QVariant value = field.Value();
-    m_peek = saved;
-    return value;
-}
-
-QString SClientDataSet::DisplayTextAt(int row, const SField& field) {
-    checkActive();
-    if (row < 0 || row >= recordCountInternal()) return {};
-    if (row == m_current) return field.DisplayText();
-    if (field.Calculated()) calculateRow(row);
-    const int saved = m_peek;
-    m_peek = row;
-    QString text;
-    try {
-        text = field.DisplayText();
-    } catch (...) {
-        m_peek = saved;
-        throw;
-    }
-    m_peek = saved;
-    return text;
-}
-
-QList<SField*> SClientDataSet::keyFieldList(const QString& keyFields) const {
-    QList<SField*> fields;
-    for (const QString& name : keyFields.split(u';', Qt::SkipEmptyParts))
-        fields.append(FieldByName(name.trimmed()));
-    return fields;
-}
-
-const SClientDataSet::KeyIndex& SClientDataSet::indexFor(const QList<SField*>& fields,
-                                                         const QString& key) {
-    const std::string name = key.toStdString();
-    auto found = m_indexes.find(name);
-    if (found != m_indexes.end()) return *found->second;
-    auto index = std::make_unique<KeyIndex>();
-    index->firstRow.reserve(recordCountInternal());
-    // Walk backwards so that the first row holding a key is the one kept.
-    for (int row = recordCountInternal() - 1; row >= 0; --row) {
-        const appserver::Row& values = m_records[static_cast<size_t>(row)].values;
-        QString encoded;
-        for (const SField* field : fields)
-            encoded +=
-                canonical(*field, values.at(field->m_index)).value_or(QString()) + kSeparator;
-        index->firstRow[encoded] = row;
-    }
-    return *m_indexes.emplace(name, std::move(index)).first->second;
-}
-
-int SClientDataSet::scan(const QList<SField*>& fields, const QVariantList& values,
-                         TLocateOptions options) {
-    const Qt::CaseSensitivity sensitivity = options.testFlag(TLocateOption::loCaseInsensitive)
-                                                ? Qt::CaseInsensitive
-                                                : Qt::CaseSensitive;
-    const bool partial = options.testFlag(TLocateOption::loPartialKey);
-    QList<std::optional<QString>> wanted;
-    for (int i = 0; i < fields.size(); ++i) {
-        const SField& field = *fields[i];
-        if (field.IsText() && !values[i].isNull()) {
-            QString text = values[i].toString();
-            if (field.DataType() == FieldType::FixedText && !partial)
-                text = text.leftJustified(field.Size(), u' ');
-            wanted.append(text);
-        } else {
-            wanted.append(canonical(field, values[i]));
-        }
-        if (!wanted.last()) return -1;
-    }
-    for (int row = 0; row < recordCountInternal(); ++row) {
-        const appserver::Row& record = m_records[static_cast<size_t>(row)].values;
-        bool match = true;
-        for (int i = 0; i < fields.size() && match; ++i) {
-            const SField& field = *fields[i];
-            const QVariant& stored = record.at(field.m_index);
-            if (field.IsText() && !values[i].isNull()) {
-                if (stored.isNull()) {
-                    match = false;
-                    continue;
-                }
-                QString text = field.Typed(stored).toString();
-                match = partial ? text.startsWith(*wanted[i], sensitivity)
-                                : text.compare(*wanted[i], sensitivity) == 0;
-            } else {
-                match = canonical(field, stored) == wanted[i];
-            }
-        }
-        if (match) return row;
-    }
-    return -1;
-}
-
-bool SClientDataSet::Locate(const QString& keyFields, const QVariantList& keyValues,
-                            TLocateOptions options) {
-    checkActive();
-    CheckBrowseMode();
-    const QList<SField*> fields = keyFieldList(keyFields);
-    if (fields.size() != keyValues.size())
-        throw EDatabaseError(u"%1: La búsqueda espera %2 valores y recibió %3"_s.arg(
-            objectName(), QString::number(fields.size()), QString::number(keyValues.size())));
-    for (const SField* field : fields)
-        if (field->Calculated())
-            throw EDatabaseError(u"%1: No se puede buscar por el campo calculado '%2'"_s.arg(
-                objectName(), field->FieldName()));
-    int row = -1;
-    if (options) {
-        row = scan(fields, keyValues, options);
-    } else {
-        QString encoded;
-        for (int i = 0; i < fields.size(); ++i) {
-            const auto part = canonical(*fields[i], keyValues[i]);
-            if (!part) return false;
-            encoded += *part + kSeparator;
-        }
-        row = indexFor(fields, keyFields.toUpper()).firstRow.value(encoded, -1);
-    }
-    if (row < 0) return false;
-    scrollTo(row);
-    m_eof = m_bof = false;
-    return true;
-}
-
-bool SClientDataSet::Locate(const QString& keyField, const QVariant& keyValue,
-                            TLocateOptions options) {
-    return Locate(keyField, QVariantList{keyValue}, options);
-}
-
-TUpdateStatus SClientDataSet::UpdateStatus() const {
-    if (!Active() || m_current < 0) return TUpdateStatus::usUnmodified;
-    return m_records[static_cast<size_t>(m_current)].status;
-}
-
-QString SClientDataSet::RecordError() const {
-    if (!Active() || m_current < 0) return {};
-    return m_records[static_cast<size_t>(m_current)].error;
-}
-
-int SClientDataSet::ChangeCount() const {
-    const auto pending = std::count_if(m_records.begin(), m_records.end(), [](const Record& r) {
-        return r.status != TUpdateStatus::usUnmodified;
-    });
-    return static_cast<int>(pending + static_cast<qsizetype>(m_deleted.size()));
-}
-
-appserver::Delta SClientDataSet::buildDelta(std::vector<Record*>& sources) {
-    appserver::Delta delta;
-    for (const SField* field : std::as_const(m_dataFields)) {
-        const appserver::FieldDef& column = m_columns.at(field->m_index);
-        delta.fields.append({field->FieldName(), field->DataType(), field->Size(),
-                             field->IsKey() || column.key, field->Required()});
-    }
-    auto pick = [this](const appserver::Row& values) {
-        appserver::Row picked;
-        picked.reserve(m_dataFields.size());
-        for (const SField* field : std::as_const(m_dataFields))
-            picked.append(values.at(field->m_index));
-        return picked;
-    };
-    for (Record& record : m_records) {
-        if (record.status == TUpdateStatus::usInserted) {
-            delta.rows.append({appserver::ChangeKind::Insert, {}, pick(record.values)});
-            sources.push_back(&record);
-        } else if (record.status == TUpdateStatus::usModified) {
-            delta.rows.append(
-                {appserver::ChangeKind::Update, pick(record.original), pick(record.values)});
-            sources.push_back(&record);
-        }
-    }
-    for (Record& record : m_deleted) {
-        delta.rows.append({appserver::ChangeKind::Delete, pick(record.original), {}});
-        sources.push_back(&record);
-    }
-    return delta;
-}
-
-int SClientDataSet::ApplyUpdates(int maxErrors) {
-    checkActive();
-    CheckBrowseMode();
-    std::vector<Record*> sources;
-    const appserver::Delta delta = buildDelta(sources);
-    if (delta.rows.isEmpty()) return 0;
-    if (!m_remoteServer)
-        throw EDatabaseError(
-            u"%1: Falta la conexión con el servidor de aplicaciones"_s.arg(objectName()));
-    const appserver::ApplyResult result =
-        m_remoteServer->AppServer().applyUpdates(m_providerName, delta, maxErrors);
-
-    std::vector<bool> refused(sources.size(), false);
-    QStringList messages;
-    for (const appserver::RowError& error : result.errors) {
-        if (error.row < 0 || error.row >= static_cast<int>(sources.size())) continue;
-        refused[static_cast<size_t>(error.row)] = true;
-        sources[static_cast<size_t>(error.row)]->error = error.message;
-        if (!messages.contains(error.message)) messages.append(error.message);
-    }
-    if (result.committed) {
-        std::vector<const Record*> appliedDeletions;
-        for (size_t i = 0; i < sources.size(); ++i) {
-            if (refused[i]) continue;
-            Record& record = *sources[i];
-            if (record.status == TUpdateStatus::usDeleted) {
-                appliedDeletions.push_back(&record);
-                continue;
-            }
-            record.status = TUpdateStatus::usUnmodified;
-            record.original.clear();
-            record.error.clear();
-        }
-        std::erase_if(m_deleted, [&](const Record& r) {
-            return std::find(appliedDeletions.begin(), appliedDeletions.end(), &r) !=
-                   appliedDeletions.end();
-        });
-    }
-    if (!result.errors.isEmpty()) throw EReconcileError(messages.join(u'\n'));
-    return 0;
-}
-
-void SClientDataSet::CancelUpdates() {
-    checkActive();
-    if (editing()) Cancel();
-    std::erase_if(m_records, [](const Record& r) { return r.status == TUpdateStatus::usInserted; });
-    for (Record& record : m_records) {
-        if (record.status == TUpdateStatus::usModified) {
-            record.values = std::move(record.original);
-            record.original.clear();
-            record.calcValid = false;
-        }
-        record.status = TUpdateStatus::usUnmodified;
-        record.error.clear();
-    }
-    for (Record& record : m_deleted) {
-        record.values = std::move(record.original);
-        record.original.clear();
-        record.status = TUpdateStatus::usUnmodified;
-        record.error.clear();
-        record.calcValid = false;
-        m_records.push_back(std::move(record));
-    }
-    m_deleted.clear();
-    m_indexes.clear();
-    m_current = m_records.empty() ? -1 : std::clamp(m_current, 0, recordCountInternal() - 1);
-    m_eof = m_bof = m_records.empty();
-    calculateCurrent();
-    notifyDataChange(nullptr);
 }
 
 void SClientDataSet::SortBy(const QString& fieldName, bool ascending) {
@@ -807,13 +468,6 @@ void SClientDataSet::SortBy(const QString& fieldName, bool ascending) {
     m_records = std::move(sorted);
     m_indexes.clear();
     m_current = newCurrent;
-    notifyDataChange(nullptr);
-}
-
-void SClientDataSet::RefreshCalcFields() {
-    checkActive();
-    for (Record& record : m_records) record.calcValid = false;
-    calculateCurrent();
     notifyDataChange(nullptr);
 }
 

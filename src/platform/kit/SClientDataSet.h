@@ -89,6 +89,8 @@ public:
     // Bound editors write the text they hold into the record being edited.
     void UpdateRecord();
     TDataSetState State() const;
+    // The record is being edited or inserted (also while its calculated fields are computed).
+    bool Editing() const;
     bool Modified() const { return m_modified; }
 
     // Exact search (typed; texts case-sensitive) through a hash index built on first use per
@@ -100,8 +102,9 @@ public:
     TUpdateStatus UpdateStatus() const;
     QString RecordError() const;  // the server's refusal of the current record, if any
     int ChangeCount() const;
-    // Sends the change log; more than maxErrors refusals (>= 0) apply nothing, -1 applies all
-    // it can. Refused rows stay pending with their error and raise EReconcileError.
+    // Sends the change log and returns how many rows the server refused; those stay pending
+    // with their error. More than maxErrors refusals (>= 0) apply nothing and raise
+    // EReconcileError; -1 applies all it can.
     int ApplyUpdates(int maxErrors);
     void CancelUpdates();
 
@@ -142,7 +145,6 @@ private:
     SField& addField(const QString& name, FieldType type, int size, bool calculated);
     void bindFields(const appserver::FieldDefs& defs);
     void checkActive() const;
-    bool editing() const;
     int recordCountInternal() const { return static_cast<int>(m_records.size()); }
     void insertRecord(int position);
     void scrollTo(int row);
@@ -158,7 +160,10 @@ private:
     void calculateRow(int row);
     void runCalcFields(appserver::Row& calcBuffer, int peekRow);
 
-    struct KeyIndex;
+    // Exact-match index over one key set: canonical key text -> first row holding it.
+    struct KeyIndex {
+        QHash<QString, int> firstRow;
+    };
     const KeyIndex& indexFor(const QList<SField*>& fields, const QString& key);
     int scan(const QList<SField*>& fields, const QVariantList& values, TLocateOptions options);
     QList<SField*> keyFieldList(const QString& keyFields) const;

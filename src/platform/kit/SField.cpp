@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <cmath>
 #include <limits>
 
@@ -205,16 +206,13 @@ void SField::SetValue(const QVariant& value) {
     if (OnValidate && !m_calculated) {
         m_validatingValue = normalized;
         m_validating = true;
-        try {
-            OnValidate(*this);
-        } catch (...) {
+        // Not a rollback: a nested assignment of this same field inside the handler ends the
+        // validation for good.
+        const auto endValidation = qScopeGuard([this] {
             m_validating = false;
             m_validatingValue.clear();
-            throw;
-        }
-        // A nested assignment of this same field inside the handler already ended validation.
-        m_validating = false;
-        m_validatingValue.clear();
+        });
+        OnValidate(*this);
     }
     m_dataSet.storeValue(*this, normalized);
     if (OnChange) OnChange(*this);

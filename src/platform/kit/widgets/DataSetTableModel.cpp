@@ -115,8 +115,7 @@ Qt::ItemFlags DataSetTableModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags result = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
     const TColumn& column = m_columns.Items(index.column());
     const SField* field = column.Field();
-    const TDataSetState state = m_dataSet ? m_dataSet->State() : TDataSetState::dsInactive;
-    const bool editing = state == TDataSetState::dsEdit || state == TDataSetState::dsInsert;
+    const bool editing = m_dataSet && m_dataSet->Editing();
     if (!m_readOnly && (m_autoEdit || editing) && field && !field->Calculated() &&
         !field->ReadOnly() && !column.ReadOnly())
         result |= Qt::ItemIsEditable;
@@ -128,8 +127,7 @@ bool DataSetTableModel::setData(const QModelIndex& index, const QVariant& value,
     if (index.row() != m_dataSet->RecNo() - 1) m_dataSet->SetRecNo(index.row() + 1);
     SField* field = m_columns.Items(index.column()).Field();
     if (!field) return false;
-    const TDataSetState state = m_dataSet->State();
-    if (state != TDataSetState::dsEdit && state != TDataSetState::dsInsert) m_dataSet->Edit();
+    if (!m_dataSet->Editing()) m_dataSet->Edit();
     field->SetText(value.toString());
     return true;
 }

@@ -48,9 +48,7 @@ bool FieldDataLink::Active() const {
 
 bool FieldDataLink::Editing() const {
     const SClientDataSet* dataSet = DataSet();
-    if (!dataSet) return false;
-    const TDataSetState state = dataSet->State();
-    return state == TDataSetState::dsEdit || state == TDataSetState::dsInsert;
+    return dataSet && dataSet->Editing();
 }
 
 bool FieldDataLink::CanModify(bool autoEdit) const {

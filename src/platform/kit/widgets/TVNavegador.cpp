@@ -51,10 +51,6 @@ QIcon moveIcon(bool toRight, bool withBar) {
     return QIcon(pixmap);
 }
 
-bool editing(const SClientDataSet& dataSet) {
-    return dataSet.State() == TDataSetState::dsEdit || dataSet.State() == TDataSetState::dsInsert;
-}
-
 }  // namespace
 
 TVNavegador::TVNavegador(QWidget* parent) : QWidget(parent), m_visible(AllButtons()) {
@@ -118,7 +114,7 @@ QToolButton* TVNavegador::Button(TNavigateBtn button) const {
 void TVNavegador::updateButtons() {
     const SClientDataSet* dataSet = DataSet();
     const bool active = dataSet && dataSet->Active();
-    const bool inEdit = active && editing(*dataSet);
+    const bool inEdit = active && dataSet->Editing();
     const bool empty = !active || dataSet->IsEmpty();
     const int recNo = active ? dataSet->RecNo() : 0;
     const int count = active ? dataSet->RecordCount() : 0;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 
 #include "GridDelegate.h"
 #include "kit/SDataSource.h"
@@ -105,10 +106,9 @@ void TVelmarDBgrid::SetSelectedIndex(int column) {
     if (column < 0 || column >= m_model.columnCount()) return;
     const int row = currentIndex().isValid() ? currentIndex().row() : 0;
     if (row >= m_model.rowCount()) return;
-    m_following = true;
+    const QScopedValueRollback following(m_following, true);
     selectionModel()->setCurrentIndex(m_model.index(row, column),
                                       QItemSelectionModel::ClearAndSelect);
-    m_following = false;
 }
 
 void TVelmarDBgrid::dataSetChanged(SField* field) {
@@ -152,10 +152,9 @@ void TVelmarDBgrid::followCursor() {
     if (current.isValid() && current.row() == row) return;
     int column = current.isValid() ? current.column() : 0;
     while (column < m_model.columnCount() - 1 && isColumnHidden(column)) ++column;
-    m_following = true;
+    const QScopedValueRollback following(m_following, true);
     selectionModel()->setCurrentIndex(m_model.index(row, column),
                                       QItemSelectionModel::ClearAndSelect);
-    m_following = false;
 }
 
 void TVelmarDBgrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
@@ -252,14 +251,8 @@ void TVelmarDBgrid::keyPressEvent(QKeyEvent* event) {
         return;
     }
     const std::unique_ptr<QKeyEvent> owned(replaced);
-    m_keyFiltered = true;
-    try {
-        QTableView::keyPressEvent(replaced ? replaced : event);
-    } catch (...) {
-        m_keyFiltered = false;
-        throw;
-    }
-    m_keyFiltered = false;
+    const QScopedValueRollback keyFiltered(m_keyFiltered, true);
+    QTableView::keyPressEvent(replaced ? replaced : event);
 }
 
 bool TVelmarDBgrid::eventFilter(QObject* watched, QEvent* event) {
@@ -270,9 +263,8 @@ bool TVelmarDBgrid::eventFilter(QObject* watched, QEvent* event) {
     if (!filterKey(*key, replaced)) return true;
     if (!replaced) return QTableView::eventFilter(watched, event);
     const std::unique_ptr<QKeyEvent> owned(replaced);
-    m_keyFiltered = true;
+    const QScopedValueRollback keyFiltered(m_keyFiltered, true);
     QCoreApplication::sendEvent(watched, replaced);
-    m_keyFiltered = false;
     return true;
 }
 
