@@ -2,7 +2,6 @@
 
 #include <QElapsedTimer>
 
-#include "appserver/DatabaseSetup.h"
 #include "appserver/DatabaseUrl.h"
 #include "appserver/RandomBytes.h"
 #include "appserver/ScopedConnection.h"
@@ -10,21 +9,83 @@
 
 using namespace Qt::StringLiterals;
 
-BenchDatabase::BenchDatabase(const tools::GeneratorOptions& options)
-    : m_user(u"BENCH"_s),
+namespace {
+
+std::optional<appserver::PostgresServer> postgresFromEnvironment() {
+    const QString host = qEnvironmentVariable("DIZ_PG_HOST");
+    const QString port = qEnvironmentVariable("DIZ_PG_PORT");
+    const QString user = qEnvironmentVariable("DIZ_PG_ADMIN_USER");
+    if (host.isEmpty() || port.isEmpty() || user.isEmpty() ||
+        !qEnvironmentVariableIsSet("DIZ_PG_ADMIN_PASSWORD"))
+        return std::nullopt;
+    return appserver::PostgresServer{host, port.toInt(), user,
+                                     qEnvironmentVariable("DIZ_PG_ADMIN_PASSWORD")};
+}
+
+}  // namespace
+
+BenchDatabase::BenchDatabase(appserver::Engine engine, const tools::GeneratorOptions& options)
+    : m_engine(engine),
+      m_user(u"B"_s + appserver::randomAlphanumeric(7).toUpper()),
       m_password(appserver::randomAlphanumeric(24)),
       m_company(options.company) {
-    if (!m_dir.isValid()) throw appserver::ServerError(u"No se pudo crear la carpeta temporal"_s);
     QElapsedTimer timer;
     timer.start();
-    const appserver::DatabaseSetup setup;
-    setup.createSqlite(path(), appserver::DatabaseSetup::Content::DemoData);
-    setup.addSqliteUser(path(), {m_user, u"PRUEBAS DE RENDIMIENTO"_s, m_password, {}, 1000});
+    if (engine == appserver::Engine::Sqlite)
+        createSqlite(options);
+    else
+        createPostgres(options);
+    m_seconds = double(timer.elapsed()) / 1000.0;
+}
+
+BenchDatabase::~BenchDatabase() {
+    if (!m_server) return;
+    try {
+        m_setup.dropPostgres(*m_server, m_database);
+        m_setup.dropPostgresRole(*m_server, m_user);
+    } catch (const appserver::ServerError&) {
+        // A leftover database on a test server is harmless; the run's figures stand.
+    }
+}
+
+QString BenchDatabase::url() const {
+    if (m_engine == appserver::Engine::Sqlite) return appserver::DatabaseUrl::sqlite(sqlitePath());
+    return appserver::DatabaseUrl::postgres(m_server->host, m_server->port, m_database);
+}
+
+void BenchDatabase::createSqlite(const tools::GeneratorOptions& options) {
+    if (!m_dir.isValid()) throw appserver::ServerError(u"No se pudo crear la carpeta temporal"_s);
+    m_setup.createSqlite(sqlitePath(), appserver::DatabaseSetup::Content::DemoData);
+    m_setup.addSqliteUser(sqlitePath(),
+                          {m_user, u"PRUEBAS DE RENDIMIENTO"_s, m_password, {kSmallCompany}, 1000});
     tools::GeneratorOptions generate = options;
     generate.grantUser = m_user;
     appserver::ScopedConnection connection(appserver::DatabaseUrl::parse(url()), {}, {});
     tools::LargeDatabaseGenerator(connection.db()).generate(generate);
-    m_seconds = double(timer.elapsed()) / 1000.0;
 }
 
-QString BenchDatabase::url() const { return appserver::DatabaseUrl::sqlite(path()); }
+void BenchDatabase::createPostgres(const tools::GeneratorOptions& options) {
+    m_server = postgresFromEnvironment();
+    if (!m_server)
+        throw appserver::ServerError(
+            u"Para medir en PostgreSQL faltan DIZ_PG_HOST, DIZ_PG_PORT, DIZ_PG_ADMIN_USER y "
+            "DIZ_PG_ADMIN_PASSWORD"_s);
+    m_database = u"diz_bench_"_s + appserver::randomAlphanumeric(10).toLower();
+    m_setup.createPostgres(*m_server, m_database, appserver::DatabaseSetup::Content::DemoData);
+    try {
+        m_setup.addPostgresUser(
+            *m_server, m_database,
+            {m_user, u"PRUEBAS DE RENDIMIENTO"_s, m_password, {kSmallCompany}, 1000});
+        tools::GeneratorOptions generate = options;
+        generate.grantUser = m_user;
+        appserver::ScopedConnection connection(appserver::DatabaseUrl::parse(url()),
+                                               m_server->adminUser, m_server->adminPassword);
+        tools::LargeDatabaseGenerator(connection.db()).generate(generate);
+        // Fresh statistics, as a database in use has them.
+        appserver::DatabaseSetup::execUtility(connection.db(), u"ANALYZE"_s, {});
+    } catch (...) {
+        m_setup.dropPostgres(*m_server, m_database);
+        m_setup.dropPostgresRole(*m_server, m_user);
+        throw;
+    }
+}

@@ -1,20 +1,30 @@
-// Timings of the dataset kit on a generated database: opening the worker records against a
-// raw read of the same rows, and indexed Locate against a linear scan. Prints; asserts nothing.
+// Timings of the worker records on generated companies, each beside its limit: the open
+// against the engine's own client library, memory against the rows' own text, Locate against a
+// plain hash lookup and a linear loop. Prints; asserts nothing.
+#include <malloc.h>
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
 #include "BenchDatabase.h"
+#include "EngineRead.h"
 #include "appserver/DatabaseUrl.h"
 #include "appserver/ScopedConnection.h"
 #include "appserver/ServerError.h"
+#include "data/DNmPesun.h"
+#include "framework/HostApplication.h"
 #include "kit/SClientDataSet.h"
 #include "kit/SDCOMConnection.h"
 
@@ -22,41 +32,81 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kRepeats = 3;
+const QString kWorkersSql =
+    u"select * from NM_PESUN where COD_EMPR = :COD_EMPR order by COD_EMPL, NRO_CONT"_s;
+const QString kEngineSql =
+    u"SELECT * FROM NM_PESUN WHERE COD_EMPR = ? ORDER BY COD_EMPL, NRO_CONT"_s;
+const QString kSortField = u"DIR_SUN1"_s;
+
+struct Options {
+    appserver::Engine engine = appserver::Engine::Sqlite;
+    QList<int> sizes;
+    int catalogRows = 20000;
+    int lookups = 1000000;
+    int repeats = 3;
+    bool json = false;
+};
+
+struct Figures {
+    int workers = 0;
+    QString engine;
+    double buildS = 0;
+    double openS = 0;
+    double openLimitS = 0;
+    double openQtSqlS = 0;
+    double bytesPerWorker = 0;
+    double textBytesPerWorker = 0;
+    double descriptionsUs = 0;
+    int catalogRows = 0;
+    double locateNs = 0;
+    double locateHashNs = 0;
+    double locateLinearNs = 0;
+    double closeS = 0;
+    double companyChangeSmallS = 0;
+    double sortS = 0;
+};
+
+FILE* g_table = stdout;
 
 void print(const QString& text) {
-    std::fputs(text.toUtf8().constData(), stdout);
-    std::fflush(stdout);
+    std::fputs(text.toUtf8().constData(), g_table);
+    std::fflush(g_table);
 }
 
-// Best of a few runs, in seconds: the least disturbed by the rest of the machine.
-double bestOf(const std::function<void()>& run) {
-    double best = 1e300;
-    for (int i = 0; i < kRepeats; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        best = std::min(best, double(timer.nsecsElapsed()) / 1e9);
-    }
-    return best;
+double seconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e9; }
+
+// The median of a few runs: one disturbed run on a shared machine does not move it.
+double medianOf(int repeats, const std::function<double()>& run) {
+    std::vector<double> runs;
+    for (int i = 0; i < repeats; ++i) runs.push_back(run());
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2];
 }
 
-void benchOpen(const BenchDatabase& db, kit::SDCOMConnection& connection) {
-    int datasetRows = 0;
-    const double open = bestOf([&] {
-        kit::SClientDataSet workers;
-        workers.SetRemoteServer(&connection);
-        workers.SetProviderName(u"DtsPNmPesun"_s);
-        workers.Open();
-        datasetRows = workers.RecordCount();
-    });
+double timed(const std::function<void()>& run) {
+    QElapsedTimer timer;
+    timer.start();
+    run();
+    return seconds(timer);
+}
 
-    appserver::ScopedConnection raw(appserver::DatabaseUrl::parse(db.url()), {}, {});
-    int rawRows = 0;
-    const double read = bestOf([&] {
+// Bytes the process holds on its heap, mapped blocks included.
+qint64 heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+}
+
+QString engineName(appserver::Engine engine) {
+    return engine == appserver::Engine::Sqlite ? u"sqlite"_s : u"postgresql"_s;
+}
+
+double qtSqlRead(const BenchDatabase& db) {
+    const QString password = db.engine() == appserver::Engine::Sqlite ? QString() : db.password();
+    appserver::ScopedConnection raw(appserver::DatabaseUrl::parse(db.url()), db.user(), password);
+    return timed([&] {
         QSqlQuery query(raw.db());
         query.setForwardOnly(true);
-        query.prepare(u"SELECT * FROM NM_PESUN WHERE COD_EMPR = ?"_s);
+        query.prepare(kEngineSql);
         query.addBindValue(db.company());
         if (!query.exec()) throw appserver::ServerError(u"No se pudo leer NM_PESUN"_s);
         const int columns = query.record().count();
@@ -66,116 +116,267 @@ void benchOpen(const BenchDatabase& db, kit::SDCOMConnection& connection) {
             for (int c = 0; c < columns; ++c) row[static_cast<size_t>(c)] = query.value(c);
             rows.push_back(std::move(row));
         }
-        rawRows = static_cast<int>(rows.size());
     });
-
-    print(u"Apertura de DtsPNmPesun (%1 filas) en SClientDataSet: %2 s\n"_s.arg(datasetRows)
-              .arg(open, 0, 'f', 3));
-    print(u"Lectura de las mismas filas con QSqlQuery de solo avance (%1 filas): %2 s\n"_s
-              .arg(rawRows)
-              .arg(read, 0, 'f', 3));
-    print(u"Relación apertura / lectura: %1x (objetivo: 1,5x o menos)\n\n"_s.arg(open / read, 0,
-                                                                                 'f', 2));
 }
 
-void benchLocate(const BenchDatabase& db, kit::SDCOMConnection& connection, int lookups,
-                 int scans) {
-    kit::SClientDataSet parties;
-    parties.SetRemoteServer(&connection);
-    parties.SetProviderName(u"SPrvdrGnTerce"_s);
-    parties.Params()
-        .CreateParam(u"P_COD_EMPR"_s, kit::FieldType::SmallInt)
-        .SetAsSmallInt(db.company());
-    parties.Open();
+void openWorkers(kit::SClientDataSet& workers, int company) {
+    workers.Close();
+    workers.SetCommandText(kWorkersSql);
+    if (!workers.Params().FindParam(u"COD_EMPR"_s))
+        workers.Params().CreateParam(u"COD_EMPR"_s, kit::FieldType::SmallInt);
+    workers.Params().ParamByName(u"COD_EMPR"_s)->SetAsSmallInt(company);
+    workers.Open();
+}
+
+// What the main form does on a change of company, without its widgets.
+void changeCompany(TDtmNmPesun& dm, int company) {
+    framework::HostApplication::instance().SetTag(company);
+    openWorkers(*dm.QryNmPesun, company);
+    dm.OpenDataQuerys(static_cast<qint16>(company));
+    dm.QryNmPesun->RefreshCalcFields();
+}
+
+void measureLocate(TDtmNmPesun& dm, const Options& options, Figures& figures) {
+    kit::SClientDataSet& parties = *dm.SClntGnTerce;
+    const kit::SField& key = *dm.SClntGnTerceCOD_TERC;
     const int rows = parties.RecordCount();
     if (rows == 0) throw appserver::ServerError(u"El catálogo de terceros está vacío"_s);
+    figures.catalogRows = rows;
 
-    std::vector<QVariant> keys;
+    std::vector<double> keys;
     keys.reserve(static_cast<size_t>(rows));
-    const kit::SField& key = *parties.FieldByName(u"COD_TERC"_s);
-    for (int row = 0; row < rows; ++row) keys.push_back(parties.ValueAt(row, key));
+    for (int row = 0; row < rows; ++row) keys.push_back(parties.ValueAt(row, key).toDouble());
     QRandomGenerator random(42);
-    std::vector<QVariant> wanted(static_cast<size_t>(lookups));
-    for (QVariant& value : wanted) value = keys.at(random.bounded(static_cast<quint32>(rows)));
+    std::vector<double> wanted(static_cast<size_t>(options.lookups));
+    for (double& value : wanted) value = keys.at(random.bounded(static_cast<quint32>(rows)));
 
-    // The first indexed call builds the index: it is part of the figure.
-    int found = 0;
-    QElapsedTimer timer;
-    timer.start();
-    for (const QVariant& value : wanted) found += parties.Locate(u"COD_TERC"_s, value) ? 1 : 0;
-    const double indexed = double(timer.nsecsElapsed()) / 1e9;
+    // The first call builds the index: it is part of the figure.
+    qint64 found = 0;
+    const double indexed = timed([&] {
+        for (const double value : wanted) found += parties.Locate(key.FieldName(), value) ? 1 : 0;
+    });
+    figures.locateNs = indexed * 1e9 / double(wanted.size());
 
-    // A case-insensitive search takes the kit's scanning path; on a number it finds the same rows.
-    // A million scans would take minutes, so a sample is timed and its cost per call compared.
-    int scanned = 0;
-    timer.restart();
-    for (int i = 0; i < scans; ++i)
-        scanned += parties.Locate(u"COD_TERC"_s, wanted.at(static_cast<size_t>(i)),
-                                  kit::TLocateOption::loCaseInsensitive)
-                       ? 1
-                       : 0;
-    const double scan = double(timer.nsecsElapsed()) / 1e9;
+    QHash<double, int> hash;
+    hash.reserve(rows);
+    for (int row = rows - 1; row >= 0; --row) hash.insert(keys[static_cast<size_t>(row)], row);
+    qint64 hashed = 0;
+    const double hashTime = timed([&] {
+        for (const double value : wanted) hashed += hash.value(value, -1);
+    });
+    figures.locateHashNs = hashTime * 1e9 / double(wanted.size());
 
-    const double perIndexed = indexed / lookups;
-    const double perScan = scan / scans;
-    print(u"Locate en un catálogo de %1 filas (SPrvdrGnTerce, COD_TERC):\n"_s.arg(rows));
-    print(u"  con índice: %1 llamadas en %2 s (%3 µs por llamada, %4 encontradas)\n"_s.arg(lookups)
-              .arg(indexed, 0, 'f', 3)
-              .arg(perIndexed * 1e6, 0, 'f', 3)
-              .arg(found));
-    print(
-        u"  recorrido lineal: %1 llamadas en %2 s (%3 µs por llamada, %4 encontradas); "
-        "un millón tardaría unos %5 s\n"_s.arg(scans)
-            .arg(scan, 0, 'f', 3)
-            .arg(perScan * 1e6, 0, 'f', 1)
-            .arg(scanned)
-            .arg(perScan * 1e6, 0, 'f', 0));
-    print(u"Relación recorrido / índice por llamada: %1x (objetivo: 100x o más)\n"_s.arg(
-        perScan / perIndexed, 0, 'f', 0));
+    // A linear loop costs rows/2 comparisons a call: a sample is enough.
+    const size_t sample = std::min<size_t>(wanted.size(), 20000);
+    qint64 scanned = 0;
+    const double linear = timed([&] {
+        for (size_t i = 0; i < sample; ++i)
+            scanned += std::find(keys.begin(), keys.end(), wanted[i]) - keys.begin();
+    });
+    figures.locateLinearNs = linear * 1e9 / double(sample);
+    if (found != qint64(wanted.size()) || hashed < 0 || scanned < 0)
+        throw appserver::ServerError(u"Locate no encontró todas las claves del catálogo"_s);
 }
 
-int positive(const QCommandLineParser& parser, const QCommandLineOption& option) {
+Figures measure(const Options& options, int workers) {
+    tools::GeneratorOptions generate;
+    generate.workers = workers;
+    generate.catalogRows = options.catalogRows;
+    const BenchDatabase db(options.engine, generate);
+    Figures figures;
+    figures.workers = workers;
+    figures.engine = engineName(options.engine);
+    figures.buildS = db.secondsToBuild();
+
+    EngineReadResult limit;
+    figures.openLimitS = medianOf(options.repeats, [&] {
+        return timed([&] { limit = readWithEngine(db, kEngineSql, db.company()); });
+    });
+    figures.textBytesPerWorker = double(limit.textBytes) / std::max(1, limit.rows);
+    figures.openQtSqlS = medianOf(options.repeats, [&] { return qtSqlRead(db); });
+
+    kit::SDCOMConnection connection;
+    connection.Open(db.url(), db.user(), db.password());
+    framework::HostApplication::instance().SetTag(db.company());
+    TDtmNmPesun dm;
+    dm.SetRemoteServer(&connection);
+    dm.OpenDataQuerys(static_cast<qint16>(db.company()));
+    kit::SClientDataSet& records = *dm.QryNmPesun;
+
+    qint64 held = 0;
+    figures.openS = medianOf(options.repeats, [&] {
+        records.Close();
+        const qint64 before = heapInUse();
+        const double open = timed([&] { openWorkers(records, db.company()); });
+        held = heapInUse() - before;
+        return open;
+    });
+    if (records.RecordCount() != limit.rows)
+        throw appserver::ServerError(u"El conjunto abierto no tiene las filas leídas"_s);
+    figures.bytesPerWorker = double(held) / std::max(1, records.RecordCount());
+
+    // Every description of every record, as a grid scrolled over all of them computes them.
+    const kit::SField& description = *dm.QryNmPesunDtfDesTipTrab;
+    records.RefreshCalcFields();
+    const double described = timed([&] {
+        for (int row = 0; row < records.RecordCount(); ++row) records.ValueAt(row, description);
+    });
+    figures.descriptionsUs = described * 1e6 / std::max(1, records.RecordCount());
+
+    measureLocate(dm, options, figures);
+
+    figures.sortS = medianOf(options.repeats, [&] {
+        records.SortBy(u"COD_EMPL"_s);
+        return timed([&] { records.SortBy(kSortField); });
+    });
+
+    figures.closeS = medianOf(options.repeats, [&] {
+        openWorkers(records, db.company());
+        return timed([&] { records.Close(); });
+    });
+    figures.companyChangeSmallS = medianOf(options.repeats, [&] {
+        changeCompany(dm, db.company());
+        return timed([&] { changeCompany(dm, BenchDatabase::kSmallCompany); });
+    });
+    return figures;
+}
+
+QString ratio(double value, double limit) { return QString::number(value / limit, 'f', 2) + u'x'; }
+
+void printFigures(const Figures& f) {
+    print(u"\n%1, %2 trabajadores (base generada en %3 s)\n"_s.arg(f.engine).arg(f.workers).arg(
+        f.buildS, 0, 'f', 1));
+    print(
+        u"  apertura de QryNmPesun (106 columnas)   %1 s | límite, API del motor: %2 s | %3 "
+        "(objetivo <= 1.5x) | QtSql con QSqlQuery: %4 s\n"_s.arg(f.openS, 0, 'f', 3)
+            .arg(f.openLimitS, 0, 'f', 3)
+            .arg(ratio(f.openS, f.openLimitS))
+            .arg(f.openQtSqlS, 0, 'f', 3));
+    print(
+        u"  memoria del conjunto abierto            %1 bytes por trabajador | texto de la fila: "
+        "%2 bytes | %3 (objetivo <= 4x)\n"_s.arg(f.bytesPerWorker, 0, 'f', 0)
+            .arg(f.textBytesPerWorker, 0, 'f', 0)
+            .arg(ratio(f.bytesPerWorker, f.textBytesPerWorker)));
+    print(u"  las 31 descripciones de un registro     %1 µs (objetivo <= 5 µs)\n"_s.arg(
+        f.descriptionsUs, 0, 'f', 2));
+    print(
+        u"  Locate con índice (%1 terceros)   %2 ns | límite, QHash: %3 ns | %4 (objetivo "
+        "<= 10x) | bucle lineal: %5 ns\n"_s.arg(f.catalogRows)
+            .arg(f.locateNs, 0, 'f', 1)
+            .arg(f.locateHashNs, 0, 'f', 1)
+            .arg(ratio(f.locateNs, f.locateHashNs))
+            .arg(f.locateLinearNs, 0, 'f', 0));
+    print(u"  cierre del conjunto                     %1 s\n"_s.arg(f.closeS, 0, 'f', 3));
+    print(u"  cambio a la empresa pequeña             %1 s (objetivo <= 0.2 s)\n"_s.arg(
+        f.companyChangeSmallS, 0, 'f', 3));
+    print(
+        u"  orden por el título %1            %2 s (objetivo <= 0.3 s a 200000)\n"_s.arg(kSortField)
+            .arg(f.sortS, 0, 'f', 3));
+}
+
+// How each time grows with the workers: proportional growth is the best a read can do.
+void printGrowth(const Figures& small, const Figures& large) {
+    const double workers = double(large.workers) / small.workers;
+    print(u"\nCrecimiento de %1 a %2 trabajadores (%3x; objetivo: el tiempo <= %4x):\n"_s
+              .arg(small.workers)
+              .arg(large.workers)
+              .arg(workers, 0, 'f', 1)
+              .arg(1.1 * workers, 0, 'f', 1));
+    const auto line = [&](const QString& what, double a, double b) {
+        print(u"  %1: %2x\n"_s.arg(what).arg(b / a, 0, 'f', 2));
+    };
+    line(u"apertura"_s, small.openS, large.openS);
+    line(u"límite de la apertura"_s, small.openLimitS, large.openLimitS);
+    line(u"memoria"_s, small.bytesPerWorker * small.workers, large.bytesPerWorker * large.workers);
+    line(u"descripciones"_s, small.descriptionsUs * small.workers,
+         large.descriptionsUs * large.workers);
+    line(u"cierre"_s, small.closeS, large.closeS);
+    line(u"cambio a la empresa pequeña"_s, small.companyChangeSmallS, large.companyChangeSmallS);
+    line(u"orden"_s, small.sortS, large.sortS);
+}
+
+QJsonObject toJson(const Figures& f) {
+    return {{u"workers"_s, f.workers},
+            {u"engine"_s, f.engine},
+            {u"open_s"_s, f.openS},
+            {u"open_limit_s"_s, f.openLimitS},
+            {u"open_qtsql_s"_s, f.openQtSqlS},
+            {u"bytes_per_worker"_s, f.bytesPerWorker},
+            {u"text_bytes_per_worker"_s, f.textBytesPerWorker},
+            {u"descriptions_us_per_record"_s, f.descriptionsUs},
+            {u"locate_ns"_s, f.locateNs},
+            {u"locate_hash_ns"_s, f.locateHashNs},
+            {u"locate_linear_ns"_s, f.locateLinearNs},
+            {u"close_s"_s, f.closeS},
+            {u"company_change_small_s"_s, f.companyChangeSmallS},
+            {u"sort_s"_s, f.sortS}};
+}
+
+int positive(const QString& text, const QString& option) {
     bool ok = false;
-    const int value = parser.value(option).toInt(&ok);
+    const int value = text.toInt(&ok);
     if (!ok || value <= 0)
-        throw appserver::ServerError(
-            u"El valor de --%1 debe ser un entero positivo"_s.arg(option.names().first()));
+        throw appserver::ServerError(u"El valor de --%1 debe ser un entero positivo"_s.arg(option));
     return value;
+}
+
+Options parseOptions(const QCoreApplication& app) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        u"Mide los registros SUNAT de empresas generadas, cada cifra junto a su límite."_s);
+    parser.addHelpOption();
+    const QCommandLineOption workers(u"trabajadores"_s,
+                                     u"Tamaños de la empresa generada, separados por comas."_s,
+                                     u"n[,n]"_s, u"50000,200000"_s);
+    const QCommandLineOption engine(u"motor"_s, u"sqlite o postgresql."_s, u"motor"_s, u"sqlite"_s);
+    const QCommandLineOption catalog(u"catalogo"_s, u"Filas del catálogo de terceros."_s, u"n"_s,
+                                     u"20000"_s);
+    const QCommandLineOption lookups(u"busquedas"_s, u"Llamadas a Locate con índice."_s, u"n"_s,
+                                     u"1000000"_s);
+    const QCommandLineOption repeats(
+        u"repeticiones"_s, u"Corridas de cada medida; se informa la mediana."_s, u"n"_s, u"3"_s);
+    const QCommandLineOption json(
+        u"json"_s,
+        u"Un objeto JSON por tamaño en la salida estándar; la tabla va a la de error."_s);
+    parser.addOptions({workers, engine, catalog, lookups, repeats, json});
+    parser.process(app);
+
+    Options options;
+    for (const QString& size : parser.value(workers).split(u',', Qt::SkipEmptyParts))
+        options.sizes.append(positive(size.trimmed(), workers.names().first()));
+    if (options.sizes.isEmpty())
+        throw appserver::ServerError(u"Indique al menos un tamaño en --trabajadores"_s);
+    const QString engineText = parser.value(engine).toLower();
+    if (engineText == u"postgresql"_s)
+        options.engine = appserver::Engine::Postgres;
+    else if (engineText != u"sqlite"_s)
+        throw appserver::ServerError(u"--motor admite sqlite o postgresql"_s);
+    options.catalogRows = positive(parser.value(catalog), catalog.names().first());
+    options.lookups = positive(parser.value(lookups), lookups.names().first());
+    options.repeats = positive(parser.value(repeats), repeats.names().first());
+    options.json = parser.isSet(json);
+    return options;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.setApplicationDescription(u"Mide el kit de datos sobre una base de datos generada."_s);
-    parser.addHelpOption();
-    const QCommandLineOption workers(u"trabajadores"_s, u"Registros SUNAT de la base generada."_s,
-                                     u"n"_s, u"50000"_s);
-    const QCommandLineOption catalog(u"catalogo"_s, u"Filas del catálogo de terceros."_s, u"n"_s,
-                                     u"20000"_s);
-    const QCommandLineOption lookups(u"busquedas"_s, u"Llamadas a Locate con índice."_s, u"n"_s,
-                                     u"1000000"_s);
-    const QCommandLineOption scans(u"recorridos"_s, u"Llamadas a Locate por recorrido lineal."_s,
-                                   u"n"_s, u"300"_s);
-    parser.addOptions({workers, catalog, lookups, scans});
-    parser.process(app);
-
     try {
-        tools::GeneratorOptions options;
-        options.workers = positive(parser, workers);
-        options.catalogRows = positive(parser, catalog);
-        const BenchDatabase db(options);
-        print(u"Base generada en %1 s: %2 trabajadores, %3 terceros.\n\n"_s
-                  .arg(db.secondsToBuild(), 0, 'f', 1)
-                  .arg(options.workers)
-                  .arg(options.catalogRows));
-
-        kit::SDCOMConnection connection;
-        connection.Open(db.url(), db.user(), db.password());
-        benchOpen(db, connection);
-        benchLocate(db, connection, positive(parser, lookups),
-                    std::min(positive(parser, scans), positive(parser, lookups)));
+        const Options options = parseOptions(app);
+        if (options.json) g_table = stderr;
+        std::vector<Figures> results;
+        for (const int size : options.sizes) {
+            results.push_back(measure(options, size));
+            printFigures(results.back());
+        }
+        for (size_t i = 1; i < results.size(); ++i) printGrowth(results[i - 1], results[i]);
+        if (options.json) {
+            for (const Figures& figures : results)
+                std::printf(
+                    "%s\n",
+                    QJsonDocument(toJson(figures)).toJson(QJsonDocument::Compact).constData());
+        }
         return 0;
     } catch (const std::exception& e) {
         std::fputs(e.what(), stderr);
