@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ ccache
-    qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql
+    qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev
     libquazip1-qt6-dev
     libgtest-dev libgmock-dev
     postgresql

@@ -50,3 +50,10 @@ HostOptions HostOptions::parse(const QStringList& arguments) {
                              : QCoreApplication::applicationDirPath() + u"/libDIzUvidu.so"_s;
     return options;
 }
+
+QString HostOptions::takePassword() const {
+    const QByteArray name = passwordVariable.toLocal8Bit();
+    QString password = qEnvironmentVariable(name.constData());
+    qunsetenv(name.constData());
+    return password;
+}

@@ -14,4 +14,8 @@ struct HostOptions {
     QString modulePath;
 
     static HostOptions parse(const QStringList& arguments);  // throws HostError
+
+    // The password of passwordVariable, removed from the environment as it is read so that
+    // no program started later inherits it. Empty when the variable is not set.
+    QString takePassword() const;
 };

@@ -44,7 +44,11 @@ LoginDialog::LoginDialog(const QString& url, const QString& user, QWidget* paren
 
 QString LoginDialog::url() const { return m_url->text().trimmed(); }
 QString LoginDialog::user() const { return m_user->text().trimmed(); }
-QString LoginDialog::password() const { return m_password->text(); }
+QString LoginDialog::takePassword() {
+    QString password = m_password->text();
+    m_password->clear();
+    return password;
+}
 
 void LoginDialog::showError(const QString& message) {
     m_error->setText(message);
@@ -55,7 +59,7 @@ void LoginDialog::showError(const QString& message) {
 
 void LoginDialog::accept() {
     try {
-        const auto session = appserver::Session::open(url(), user(), password());
+        const auto session = appserver::Session::open(url(), user(), m_password->text());
         m_companies = session->companies();
     } catch (const std::exception& error) {
         showError(QString::fromUtf8(error.what()));

@@ -14,7 +14,8 @@ public:
 
     QString url() const;
     QString user() const;
-    QString password() const;
+    // The typed password, cleared from the dialog as it is taken.
+    QString takePassword();
     QVector<int> companies() const { return m_companies; }
 
     void showError(const QString& message);

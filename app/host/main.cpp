@@ -32,22 +32,31 @@ QString demoDatabaseUrl() {
     return u"sqlite:"_s + path;
 }
 
+// Overwrites a password's characters before the text is released. The caller holds the only
+// reference: the login moves it along rather than copying it.
+void wipe(QString& secret) {
+    if (!secret.isDetached()) secret = QString();
+    secret.fill(QChar(0));
+    secret.clear();
+}
+
 // Logs in silently when the command line and the environment give everything, else asks.
 std::optional<Login> login(const HostOptions& options, const QString& url) {
-    const QString password = qEnvironmentVariable(qPrintable(options.passwordVariable));
+    QString password = options.takePassword();
     QString refusal;
     if (!options.user.isEmpty() && !password.isEmpty()) {
         try {
             const auto session = appserver::Session::open(url, options.user, password);
-            return Login{url, options.user, password, session->companies()};
+            return Login{url, options.user, std::move(password), session->companies()};
         } catch (const std::exception& error) {
             refusal = QString::fromUtf8(error.what());
         }
     }
+    wipe(password);
     LoginDialog dialog(url, options.user);
     if (!refusal.isEmpty()) dialog.showError(refusal);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return Login{dialog.url(), dialog.user(), dialog.password(), dialog.companies()};
+    return Login{dialog.url(), dialog.user(), dialog.takePassword(), dialog.companies()};
 }
 
 QString schemeOf(const QString& url) { return url.section(u':', 0, 0); }
@@ -62,7 +71,7 @@ int main(int argc, char** argv) {
     try {
         const HostOptions options = HostOptions::parse(QApplication::arguments());
         const QString url = options.databaseUrl.isEmpty() ? demoDatabaseUrl() : options.databaseUrl;
-        const std::optional<Login> session = login(options, url);
+        std::optional<Login> session = login(options, url);
         if (!session) return 0;
         if (session->companies.isEmpty())
             throw HostError(u"El usuario %1 no tiene empresas asignadas"_s.arg(session->user));
@@ -81,6 +90,7 @@ int main(int argc, char** argv) {
                          reinterpret_cast<const char16_t*>(company.utf16()),
                          reinterpret_cast<const char16_t*>(options.filterParameters.utf16()),
                          reinterpret_cast<const char16_t*>(versionDate.utf16()));
+        wipe(session->password);  // the module keeps what its connection needs
         QWidget* form = QWidget::find(static_cast<WId>(handle));
         if (!form) throw HostError(u"El módulo no devolvió una ventana válida"_s);
 

@@ -9,6 +9,7 @@
 #include "appserver/DatabaseUrl.h"
 #include "appserver/PostgresScram.h"
 #include "appserver/ProviderCatalog.h"
+#include "appserver/ReadOnlyScope.h"
 #include "appserver/ScopedConnection.h"
 #include "appserver/ScopedTransaction.h"
 #include "appserver/ServerError.h"
@@ -40,6 +41,18 @@ void checkUserCode(const QString& code) {
     if (code.isEmpty() || code.size() > 8 || code.trimmed() != code)
         throw ServerError(
             u"El código de usuario debe tener de 1 a 8 caracteres, sin blancos alrededor"_s);
+}
+
+// Creates the missing folders of path, each readable by its owner only.
+bool makePrivateFolders(const QString& path) {
+    QStringList missing;
+    for (QString folder = QDir::cleanPath(path); !QFileInfo::exists(folder);
+         folder = QFileInfo(folder).path())
+        missing.prepend(folder);
+    for (const QString& folder : std::as_const(missing))
+        if (!QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -121,10 +134,16 @@ void DatabaseSetup::load(QSqlDatabase& db, Engine engine, Content content) const
     transaction.commit();
 }
 
+// The file holds the users' password hashes and the workers' data: private to its owner,
+// in a folder of the owner's when the folder is new. SQLite gives its journal the file's mode.
 void DatabaseSetup::createSqlite(const QString& path, Content content) const {
     if (QFileInfo::exists(path)) throw ServerError(u"Ya existe el archivo %1"_s.arg(path));
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    if (!makePrivateFolders(QFileInfo(path).absolutePath()))
         throw ServerError(u"No se pudo crear la carpeta de %1"_s.arg(path));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
+        throw ServerError(u"No se pudo crear el archivo %1: %2"_s.arg(path, file.errorString()));
+    file.close();
     try {
         ScopedConnection connection(DatabaseUrl::parse(DatabaseUrl::sqlite(path)), {}, {});
         load(connection.db(), Engine::Sqlite, content);
@@ -213,10 +232,15 @@ void DatabaseSetup::addPostgresUser(const PostgresServer& server, const QString&
     execUtility(
         db, known ? u"ALTER ROLE %I LOGIN PASSWORD %L"_s : u"CREATE ROLE %I LOGIN PASSWORD %L"_s,
         {user.code, postgresScramVerifier(user.password)});
+    // Reading everywhere but the users' stored hashes, writing only what clients change; the
+    // schema's row policies keep each role to its companies and its own user rows.
     execUtility(db, u"GRANT SELECT ON ALL TABLES IN SCHEMA public TO %I"_s, {user.code});
+    execUtility(db, u"REVOKE SELECT ON TABLE gn_usuar FROM %I"_s, {user.code});
+    execUtility(db, u"GRANT SELECT (cod_usua, nom_usua) ON TABLE gn_usuar TO %I"_s, {user.code});
     for (const QString& table : ProviderCatalog::writableTables())
         execUtility(db, u"GRANT INSERT, UPDATE, DELETE ON TABLE %I TO %I"_s,
                     {table.toLower(), user.code});
+    execUtility(db, u"GRANT %I TO %I"_s, {ReadOnlyScope::clientRole, user.code});
     insertUser(db, user, nullptr);
     transaction.commit();
 }

@@ -36,6 +36,14 @@ void DeltaApplier::mapColumns(const Delta& delta) {
     for (int i = 0; i < delta.fields.size(); ++i) {
         const QString name = delta.fields.at(i).name.toUpper();
         const int index = m_table.indexOf(name);
+        // A second value of the same column would decide which one the check sees and which
+        // one is stored (COD_EMPR 3 then 1).
+        const bool repeated = std::any_of(m_columns.cbegin(), m_columns.cend(),
+                                          [&](const Column& c) { return c.field->name == name; });
+        if (repeated)
+            throw ServerError(
+                u"El campo %1 figura más de una vez en los cambios para %2: no se aplicó ningún cambio"_s
+                    .arg(delta.fields.at(i).name, m_table.name));
         if (index < 0)
             throw ServerError(
                 u"El campo %1 no pertenece a la tabla %2: no se aplicó ningún cambio"_s.arg(

@@ -4,25 +4,32 @@
 #include <QSqlQuery>
 
 #include "appserver/ServerError.h"
+#include "appserver/SqlErrorText.h"
 
 using namespace Qt::StringLiterals;
 
 namespace appserver {
 
-ReadOnlyScope::ReadOnlyScope(QSqlDatabase& db, Engine engine) : m_db(db), m_engine(engine) {
+const QString ReadOnlyScope::clientRole = u"diz_consulta"_s;
+
+ReadOnlyScope::ReadOnlyScope(QSqlDatabase& db, Engine engine, Reader reader)
+    : m_db(db), m_engine(engine) {
     if (m_engine == Engine::Sqlite) {
         QSqlQuery pragma(m_db);
         if (!pragma.exec(u"PRAGMA query_only = ON"_s))
             throw ServerError(u"No se pudo proteger la consulta contra escritura: %1"_s.arg(
-                pragma.lastError().text()));
+                sqlErrorText(pragma.lastError())));
         return;
     }
     if (!m_db.transaction())
-        throw ServerError(
-            u"No se pudo iniciar la transacción de lectura: %1"_s.arg(m_db.lastError().text()));
-    QSqlQuery readOnly(m_db);
-    if (!readOnly.exec(u"SET TRANSACTION READ ONLY"_s)) {
-        const QString reason = readOnly.lastError().text();
+        throw ServerError(u"No se pudo iniciar la transacción de lectura: %1"_s.arg(
+            sqlErrorText(m_db.lastError())));
+    QSqlQuery setup(m_db);
+    QStringList statements{u"SET TRANSACTION READ ONLY"_s};
+    if (reader == Reader::Client) statements.append(u"SET LOCAL ROLE "_s + clientRole);
+    for (const QString& statement : std::as_const(statements)) {
+        if (setup.exec(statement)) continue;
+        const QString reason = sqlErrorText(setup.lastError());
         m_db.rollback();
         throw ServerError(u"No se pudo proteger la consulta contra escritura: %1"_s.arg(reason));
     }

@@ -13,6 +13,7 @@
 #include "appserver/ReadOnlyScope.h"
 #include "appserver/ServerError.h"
 #include "appserver/SqlErrorText.h"
+#include "appserver/SqliteClientConnection.h"
 #include "appserver/ValueCodec.h"
 
 using namespace Qt::StringLiterals;
@@ -48,7 +49,7 @@ std::pair<FieldType, int> driverType(const QSqlField& field) {
 }  // namespace
 
 SqlSession::SqlSession(const DatabaseUrl& url, const QString& user, const QString& password)
-    : m_user(user) {
+    : m_url(url), m_user(user) {
     if (user.trimmed().isEmpty()) throw ServerError(badLogin);
     if (url.engine == Engine::Sqlite && !QFileInfo::exists(url.path))
         throw ServerError(u"No existe la base de datos %1"_s.arg(url.path));
@@ -57,6 +58,8 @@ SqlSession::SqlSession(const DatabaseUrl& url, const QString& user, const QStrin
     m_catalog = std::make_unique<TableCatalog>(m_connection->db(), url.engine);
     loadCompanies();
 }
+
+SqlSession::~SqlSession() = default;
 
 void SqlSession::authenticateEmbedded(const QString& password) {
     QSqlQuery query(m_connection->db());
@@ -81,6 +84,13 @@ void SqlSession::loadCompanies() {
         throw ServerError(u"No se pudieron leer las empresas del usuario: %1"_s.arg(
             sqlErrorText(query.lastError())));
     while (query.next()) m_companies.append(query.value(0).toInt());
+}
+
+SqliteClientConnection& SqlSession::clientConnection() {
+    if (!m_clientConnection)
+        m_clientConnection =
+            std::make_unique<SqliteClientConnection>(m_url, *m_catalog, m_companies);
+    return *m_clientConnection;
 }
 
 const ProviderDef& SqlSession::provider(const QString& name) const {
@@ -195,8 +205,14 @@ ResultSet SqlSession::openProvider(const QString& providerName, const Params& pa
     const QVector<const TableDef*> tables = sourceTables(def, statement);
 
     ResultSet result;
-    ReadOnlyScope readOnly(m_connection->db(), m_connection->engine());
-    QSqlQuery query(m_connection->db());
+    // A client's statement on the embedded file runs on a connection of its own that only
+    // reads the user's companies; on PostgreSQL the row policies and the client role do that.
+    const bool embeddedClient = adHoc && m_connection->engine() == Engine::Sqlite;
+    std::optional<ReadOnlyScope> readOnly;
+    if (!embeddedClient)
+        readOnly.emplace(m_connection->db(), m_connection->engine(),
+                         adHoc ? ReadOnlyScope::Reader::Client : ReadOnlyScope::Reader::Server);
+    QSqlQuery query(embeddedClient ? clientConnection().db() : m_connection->db());
     query.setForwardOnly(true);
     if (!query.prepare(statement.sql))
         throw ServerError(

@@ -11,11 +11,14 @@
 
 namespace appserver {
 
+class SqliteClientConnection;
+
 // A session on a SQL database through Qt SQL: the providers, the guard on statements sent
 // by clients and the applying of deltas.
 class SqlSession final : public Session {
 public:
     SqlSession(const DatabaseUrl& url, const QString& user, const QString& password);
+    ~SqlSession() override;
 
     QString user() const override { return m_user; }
     QVector<int> companies() const override { return m_companies; }
@@ -32,6 +35,7 @@ private:
 
     void authenticateEmbedded(const QString& password);
     void loadCompanies();
+    SqliteClientConnection& clientConnection();
     const ProviderDef& provider(const QString& name) const;
     QString baseSelect(const ProviderDef& provider);
     bool checkCompanyParameters(const Params& params) const;
@@ -41,7 +45,9 @@ private:
     static QVector<Column> describe(const QSqlRecord& record, const ProviderDef& provider,
                                     const QVector<const TableDef*>& tables, FieldDefs& fields);
 
+    DatabaseUrl m_url;
     std::unique_ptr<ScopedConnection> m_connection;
+    std::unique_ptr<SqliteClientConnection> m_clientConnection;  // opened at the first use
     QString m_user;
     QVector<int> m_companies;
     std::unique_ptr<TableCatalog> m_catalog;

@@ -8,6 +8,7 @@
 
 using appserver::Params;
 using appserver::ResultSet;
+using appserver::Row;
 
 class AdHocTest : public ServerFixture {
 protected:
@@ -77,7 +78,7 @@ TEST_P(AdHocTest, ASelectRunsWithBoundParametersAndTypedColumns) {
     const ResultSet counted =
         run(u"WITH t AS (SELECT COD_EMPR FROM GN_EMPRE) SELECT COUNT(*) AS N FROM t;"_s);
     ASSERT_EQ(counted.rows.size(), 1);
-    EXPECT_GE(counted.rows[0][0].toInt(), 3);
+    EXPECT_EQ(counted.rows[0][0].toInt(), TestDatabase::grantedCompanies().size());
 }
 
 // The employee and contract check of a new worker record, with its values bound.
@@ -120,6 +121,57 @@ TEST_P(AdHocTest, TheContractCheckFindsOnlyActiveContractsOfExistingEmployees) {
             EXPECT_EQ(result.rows[0][2], QVariant(u"E-0031"_s));
         }
     }
+}
+
+// Whatever a statement names or leaves out, the rows come only from the user's companies,
+// and the security tables stay out of reach.
+TEST_P(AdHocTest, StatementsSeeOnlyTheUsersCompaniesAndNoSecurityTable) {
+    const double foreignEmployee = 90000033;
+    addEmployee(TestDatabase::foreignCompany(), foreignEmployee, u"E-0033"_s);
+    addContract(TestDatabase::foreignCompany(), foreignEmployee, u"C-0033"_s, u"A"_s);
+    addWorker(TestDatabase::foreignCompany(), foreignEmployee, u"C-0033"_s);
+    addWorker(1, 90000034, u"C-0034"_s);
+    const QString schema = GetParam() == appserver::Engine::Sqlite ? u"main"_s : u"public"_s;
+    const QString leaky[] = {
+        u"SELECT COD_EMPL FROM NM_PESUN"_s,
+        u"SELECT COD_EMPR AS EMPRESA, COD_EMPL AS X FROM NM_PESUN WHERE COD_EMPR = 3"_s,
+        u"SELECT e.COD_INTE FROM BI_EMPLE e JOIN NM_CONTR c ON c.COD_EMPL = e.COD_EMPL"_s,
+        u"WITH t AS (SELECT * FROM NM_PESUN) SELECT MAX(COD_EMPL) AS M FROM t"_s,
+        u"SELECT (SELECT MAX(COD_EMPL) FROM BI_EMPLE) AS M"_s,
+        u"SELECT COD_EMPL FROM %1.NM_PESUN"_s.arg(schema),
+        u"SELECT COUNT(*) AS N FROM %1.BI_EMPLE WHERE COD_EMPL = 90000033"_s.arg(schema),
+    };
+    for (const QString& text : leaky) {
+        SCOPED_TRACE(text.toStdString());
+        try {
+            const ResultSet result = run(text);
+            for (const Row& row : result.rows)
+                for (const QVariant& value : row) {
+                    EXPECT_NE(value.toDouble(), foreignEmployee);
+                    EXPECT_NE(value.toString(), u"E-0033"_s);
+                }
+            if (text.contains(u"COUNT"_s)) {
+                EXPECT_EQ(result.rows.value(0).value(0).toInt(), 0);
+            }
+        } catch (const appserver::ServerError&) {
+            // Refused outright is as good.
+        }
+    }
+    EXPECT_EQ(run(u"SELECT MAX(COD_EMPL) AS M FROM NM_PESUN"_s).rows.value(0).value(0).toDouble(),
+              90000034);
+
+    const QString secret[] = {
+        u"SELECT * FROM GN_USUAR"_s,
+        u"SELECT COD_USUA FROM GN_UEMPR"_s,
+        u"SELECT (SELECT COUNT(*) FROM GN_USUAR) AS N"_s,
+        u"WITH u AS (SELECT COD_USUA FROM %1.GN_UEMPR) SELECT * FROM u"_s.arg(schema),
+        u"SELECT COD_EMPR FROM NM_PESUN WHERE COD_EMPR IN (SELECT COD_EMPR FROM GN_UEMPR)"_s,
+    };
+    for (const QString& text : secret)
+        EXPECT_FALSE(serverErrorOf([&] { run(text); }).isEmpty()) << text.toStdString();
+    // The providers of the server keep reading them for the session.
+    EXPECT_EQ(session->openProvider(u"DtsPGnUempr"_s, {}).rows.size(),
+              TestDatabase::grantedCompanies().size());
 }
 
 DIZ_ON_BOTH_ENGINES(AdHocTest);

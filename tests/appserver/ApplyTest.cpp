@@ -193,6 +193,18 @@ TEST_P(ApplyTest, DeltasTheServerCannotApplyAreRefusedWhole) {
         }),
         u"El campo DtfNomEmple no pertenece a la tabla NM_PESUN: no se aplicó ningún cambio"_s);
     EXPECT_EQ(workerCount(90000019), 0);
+
+    // A second COD_EMPR would let the company check see one value and the table get another.
+    appserver::FieldDefs twice = insertFields();
+    twice.append({u"cod_empr"_s, FieldType::SmallInt, 0});
+    DeltaRow foreign = insertOf(1, 90000020, u"C-0020"_s);
+    foreign.newValues.append(TestDatabase::foreignCompany());
+    EXPECT_EQ(serverErrorOf([&] {
+                  session->applyUpdates(u"DtsPNmPesun"_s, {twice, {foreign}}, -1);
+              }),
+              u"El campo cod_empr figura más de una vez en los cambios para NM_PESUN: no se aplicó "
+              u"ningún cambio"_s);
+    EXPECT_EQ(workerCount(90000020), 0);
 }
 
 TEST_P(ApplyTest, DependantsAndHistoryRowsAreWritable) {

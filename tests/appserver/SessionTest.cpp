@@ -1,3 +1,8 @@
+#include <sys/stat.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "ServerFixture.h"
 
 using appserver::Session;
@@ -46,4 +51,28 @@ TEST(SessionUrlTest, BadUrlsAreRefusedWithoutEchoingCredentials) {
     EXPECT_TRUE(serverErrorOf([] {
                     Session::open(u"sqlite:/no/existe.sqlite"_s, u"A"_s, u"B"_s);
                 }).startsWith(u"No existe la base de datos"_s));
+}
+
+// The embedded file holds password hashes and the workers' data.
+TEST(EmbeddedFileTest, TheFileAndANewFolderArePrivateToTheirOwner) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(u"nueva/datos"_s);
+    const QString path = folder + u"/base.sqlite"_s;
+    appserver::DatabaseSetup().createSqlite(path, appserver::DatabaseSetup::Content::SchemaOnly);
+    const auto mode = [](const QString& file) {
+        struct stat info {};
+        EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0) << file.toStdString();
+        return info.st_mode & 07777;
+    };
+    EXPECT_EQ(mode(path), 0600u);
+    EXPECT_EQ(mode(folder), 0700u);
+    EXPECT_EQ(mode(dir.filePath(u"nueva"_s)), 0700u);
+
+    // An existing folder keeps its mode.
+    const QString beside = dir.filePath(u"otra.sqlite"_s);
+    const auto before = mode(dir.path());
+    appserver::DatabaseSetup().createSqlite(beside, appserver::DatabaseSetup::Content::SchemaOnly);
+    EXPECT_EQ(mode(dir.path()), before);
+    EXPECT_EQ(mode(beside), 0600u);
 }

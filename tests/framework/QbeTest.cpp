@@ -216,7 +216,10 @@ TEST_P(QbeTest, ADatasetWithoutFieldsShowsItsStructureFirstAndComparesWithoutCas
     EXPECT_EQ(defaultOperator, u"Comienza con"_s);
     EXPECT_EQ(
         types->RecordCount(),
-        database->value(u"SELECT COUNT(*) FROM BI_TIPTR WHERE DES_TTRA LIKE 'OBRE%'"_s).toInt());
+        database
+            ->value(
+                u"SELECT COUNT(*) FROM BI_TIPTR WHERE DES_TTRA LIKE 'OBRE%' AND COD_EMPR IN (1, 2)"_s)
+            .toInt());
     EXPECT_GT(types->RecordCount(), 0);
 }
 

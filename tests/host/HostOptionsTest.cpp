@@ -53,3 +53,12 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+TEST(HostOptionsTest, ThePasswordLeavesTheEnvironmentAsItIsRead) {
+    HostOptions options;
+    options.passwordVariable = u"DIZ_PRUEBA_CLAVE"_s;
+    qputenv("DIZ_PRUEBA_CLAVE", "Chasqui2024");
+    EXPECT_EQ(options.takePassword(), u"Chasqui2024"_s);
+    EXPECT_FALSE(qEnvironmentVariableIsSet("DIZ_PRUEBA_CLAVE"));
+    EXPECT_TRUE(options.takePassword().isEmpty());
+}

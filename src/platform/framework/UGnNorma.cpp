@@ -259,9 +259,7 @@ void TfrmFormaMaestro::cargarEmpresas() {
     kit::SClientDataSet nombres(nullptr, u"QryGnEmpreNombres"_s);
     nombres.SetProviderName(u"DtsGnEmpre"_s);
     nombres.SetRemoteServer(DCOMCnction);
-    nombres.SetCommandText(
-        u"SELECT COD_EMPR, NOM_EMPR FROM GN_EMPRE WHERE COD_EMPR IN "
-        u"(SELECT COD_EMPR FROM GN_UEMPR WHERE COD_USUA = :SESION_USUARIO)"_s);
+    nombres.SetCommandText(u"SELECT COD_EMPR, NOM_EMPR FROM GN_EMPRE"_s);
     nombres.Open();
 
     const kit::SField* codigo = QryGnUempr->FieldByName(companyColumn);
