@@ -19,6 +19,17 @@ struct RowRefused {
     QString message;
 };
 
+// A fault of the medium or the connection: the apply stops and nothing of it is kept.
+struct ApplyStopped {
+    QString message;
+};
+
+// The row's own refusal, or the end of the apply when the fault is not the row's.
+[[noreturn]] void refuse(const QSqlError& error) {
+    if (isEnvironmentFault(dbFault(error))) throw ApplyStopped{sqlErrorText(error)};
+    throw RowRefused{sqlErrorText(error)};
+}
+
 void run(QSqlDatabase& db, const QString& statement) {
     QSqlQuery query(db);
     if (!query.exec(statement)) throw ServerError(sqlErrorText(query.lastError()));
@@ -97,7 +108,7 @@ QSqlQuery& DeltaApplier::prepared(const QString& sql) {
     auto it = m_statements.find(sql);
     if (it == m_statements.end()) {
         QSqlQuery query(m_db);
-        if (!query.prepare(sql)) throw RowRefused{sqlErrorText(query.lastError())};
+        if (!query.prepare(sql)) refuse(query.lastError());
         it = m_statements.insert(sql, query);
     }
     return it.value();
@@ -136,7 +147,7 @@ void DeltaApplier::applyRow(const DeltaRow& row) {
         }
         QSqlQuery& query = prepared(sql);
         for (int i = 0; i < values.size(); ++i) query.bindValue(i, values.at(i));
-        if (!query.exec()) throw RowRefused{sqlErrorText(query.lastError())};
+        if (!query.exec()) refuse(query.lastError());
         const int hit = query.numRowsAffected();
         query.finish();
         if (row.kind != ChangeKind::Insert && hit == 0) throw RowRefused{changedByOther};
@@ -156,6 +167,8 @@ ApplyResult DeltaApplier::apply(const Delta& delta, int maxErrors) {
         try {
             applyRow(delta.rows.at(i));
             run(m_db, u"RELEASE SAVEPOINT diz_fila"_s);
+        } catch (const ApplyStopped& stopped) {
+            throw ServerError(stopped.message);
         } catch (const RowRefused& refused) {
             run(m_db, u"ROLLBACK TO SAVEPOINT diz_fila"_s);
             run(m_db, u"RELEASE SAVEPOINT diz_fila"_s);

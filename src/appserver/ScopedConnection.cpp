@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "appserver/ServerError.h"
+#include "appserver/SqlErrorText.h"
 
 using namespace Qt::StringLiterals;
 
@@ -32,7 +33,8 @@ ServerError postgresOpenError(const QSqlError& error, const DatabaseUrl& url,
             u"La base de datos %1 no existe en el servidor %2:%3"_s.arg(url.database, url.host)
                 .arg(url.port));
     return ServerError(
-        u"No se pudo conectar con el servidor de base de datos %1:%2 (%3)"_s.arg(url.host)
+        u"No se pudo conectar con el servidor de base de datos %1:%2: compruebe que el servidor "
+        u"esté en marcha y que la red llegue a él (%3)"_s.arg(url.host)
             .arg(url.port)
             .arg(detail.trimmed()));
 }
@@ -45,10 +47,10 @@ ScopedConnection::ScopedConnection(const DatabaseUrl& url, const QString& user,
     if (url.engine == Engine::Sqlite) {
         m_db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_name);
         m_db.setDatabaseName(url.path);
-        m_db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=5000"_s);
+        m_db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=%1"_s.arg(sqliteBusyTimeoutMs));
         if (!m_db.open())
             throw ServerError(u"No se pudo abrir la base de datos %1: %2"_s.arg(
-                url.path, m_db.lastError().text()));
+                url.path, sqlErrorText(m_db.lastError())));
         return;
     }
     m_db = QSqlDatabase::addDatabase(u"QPSQL"_s, m_name);
@@ -68,7 +70,7 @@ ScopedConnection::ScopedConnection(const DatabaseUrl& url, const QString& user,
           u"SET client_min_messages = warning"_s})
         if (!setup.exec(statement))
             throw ServerError(u"No se pudo preparar la sesión de base de datos: %1"_s.arg(
-                setup.lastError().text()));
+                sqlErrorText(setup.lastError())));
 }
 
 ScopedConnection::~ScopedConnection() {

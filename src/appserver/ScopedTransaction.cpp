@@ -3,6 +3,7 @@
 #include <QSqlError>
 
 #include "appserver/ServerError.h"
+#include "appserver/SqlErrorText.h"
 
 using namespace Qt::StringLiterals;
 
@@ -10,7 +11,8 @@ namespace appserver {
 
 ScopedTransaction::ScopedTransaction(QSqlDatabase& db) : m_db(db) {
     if (!m_db.transaction())
-        throw ServerError(u"No se pudo iniciar la transacción: %1"_s.arg(m_db.lastError().text()));
+        throw ServerError(
+            u"No se pudo iniciar la transacción: %1"_s.arg(sqlErrorText(m_db.lastError())));
 }
 
 ScopedTransaction::~ScopedTransaction() {
@@ -19,7 +21,7 @@ ScopedTransaction::~ScopedTransaction() {
 
 void ScopedTransaction::commit() {
     if (!m_db.commit()) {
-        const QString reason = m_db.lastError().text();
+        const QString reason = sqlErrorText(m_db.lastError());
         m_db.rollback();
         m_open = false;
         throw ServerError(u"No se pudo confirmar la transacción: %1"_s.arg(reason));

@@ -1,23 +1,135 @@
 #include "appserver/SqlErrorText.h"
 
+#include <array>
+
 using namespace Qt::StringLiterals;
 
 namespace appserver {
+namespace {
+
+// One fault as each engine reports it: SQLite's primary result codes, PostgreSQL's
+// SQLSTATEs, and texts for drivers that report neither (libpq's lost connections).
+struct FaultSign {
+    DbFault fault;
+    std::initializer_list<int> sqliteCodes;
+    std::initializer_list<const char16_t*> sqlStates;
+    std::initializer_list<const char16_t*> texts;
+};
+
+const std::array<FaultSign, 13> signs{{
+    {DbFault::DiskFull,
+     {13},
+     {u"53100"},
+     {u"database or disk is full", u"No space left on device"}},
+    {DbFault::NotADatabase,
+     {11, 26},
+     {u"XX001", u"XX002"},
+     {u"file is not a database", u"database disk image is malformed"}},
+    {DbFault::ReadOnlyFile, {8, 14}, {}, {u"readonly database", u"unable to open database file"}},
+    {DbFault::Locked, {5, 6}, {}, {u"database is locked", u"database table is locked"}},
+    {DbFault::LockTimeout, {}, {u"55P03"}, {u"lock timeout"}},
+    {DbFault::StatementTimeout, {}, {u"57014"}, {u"statement timeout"}},
+    {DbFault::AuthenticationFailed,
+     {},
+     {u"28P01", u"28000"},
+     {u"password authentication failed", u"no password supplied"}},
+    {DbFault::ConnectionLost,
+     {},
+     {u"57P01", u"57P02", u"57P03", u"08000", u"08001", u"08003", u"08006"},
+     {u"server closed the connection", u"no connection to the server", u"could not connect",
+      u"connection to server", u"terminating connection", u"Connection refused",
+      u"could not send data", u"could not receive data", u"SSL SYSCALL error", u"EOF detected"}},
+    {DbFault::DuplicateKey, {}, {u"23505"}, {u"UNIQUE constraint failed"}},
+    {DbFault::MissingValue, {}, {u"23502"}, {u"NOT NULL constraint failed"}},
+    {DbFault::WriteRefused, {}, {u"25006"}, {}},
+    {DbFault::NoPermission, {}, {u"42501"}, {}},
+    {DbFault::NotAuthorized, {23}, {}, {u"not authorized"}},
+}};
+
+QString detailOf(const QSqlError& error) {
+    return (error.databaseText().isEmpty() ? error.text() : error.databaseText()).trimmed();
+}
+
+}  // namespace
+
+DbFault dbFault(const QSqlError& error) {
+    if (!error.isValid()) return DbFault::Other;
+    const QString code = error.nativeErrorCode();
+    bool numeric = false;
+    const int sqliteCode = code.toInt(&numeric) & 0xff;  // primary code of an extended one
+    const QString detail = detailOf(error) + u' ' + error.driverText();
+    for (const FaultSign& sign : signs) {
+        if (numeric && code.size() < 5 &&
+            std::find(sign.sqliteCodes.begin(), sign.sqliteCodes.end(), sqliteCode) !=
+                sign.sqliteCodes.end())
+            return sign.fault;
+        for (const char16_t* state : sign.sqlStates)
+            if (code == QStringView(state)) return sign.fault;
+        for (const char16_t* text : sign.texts)
+            if (detail.contains(QStringView(text), Qt::CaseInsensitive)) return sign.fault;
+    }
+    return DbFault::Other;
+}
+
+bool isEnvironmentFault(DbFault fault) {
+    switch (fault) {
+        case DbFault::DiskFull:
+        case DbFault::NotADatabase:
+        case DbFault::ReadOnlyFile:
+        case DbFault::Locked:
+        case DbFault::LockTimeout:
+        case DbFault::StatementTimeout:
+        case DbFault::ConnectionLost:
+        case DbFault::AuthenticationFailed:
+            return true;
+        default:
+            return false;
+    }
+}
 
 QString sqlErrorText(const QSqlError& error) {
-    const QString code = error.nativeErrorCode();
-    const QString detail =
-        (error.databaseText().isEmpty() ? error.text() : error.databaseText()).trimmed();
-    // SQLSTATE on PostgreSQL; SQLite's own texts (its codes are not specific enough).
-    if (code == u"23505"_s || detail.contains(u"UNIQUE constraint failed"_s))
-        return u"Ya existe un registro con la misma clave (%1)"_s.arg(detail);
-    if (code == u"23502"_s || detail.contains(u"NOT NULL constraint failed"_s))
-        return u"Falta un valor obligatorio (%1)"_s.arg(detail);
-    if (code == u"25006"_s || detail.contains(u"attempt to write a readonly database"_s))
-        return u"La consulta intentó modificar datos y fue rechazada (%1)"_s.arg(detail);
-    if (code == u"42501"_s)
-        return u"El usuario no tiene permiso para esta operación (%1)"_s.arg(detail);
-    return u"Error de la base de datos: %1"_s.arg(detail);
+    const QString detail = detailOf(error);
+    switch (dbFault(error)) {
+        case DbFault::DuplicateKey:
+            return u"Ya existe un registro con la misma clave (%1)"_s.arg(detail);
+        case DbFault::MissingValue:
+            return u"Falta un valor obligatorio (%1)"_s.arg(detail);
+        case DbFault::WriteRefused:
+            return u"La consulta intentó modificar datos y fue rechazada (%1)"_s.arg(detail);
+        case DbFault::NoPermission:
+            return u"El usuario no tiene permiso para esta operación (%1)"_s.arg(detail);
+        case DbFault::NotAuthorized:
+            return u"La consulta toca datos fuera de su alcance y fue rechazada (%1)"_s.arg(detail);
+        case DbFault::DiskFull:
+            return u"No queda espacio en el disco de la base de datos: libere espacio y vuelva a "
+                   u"intentarlo; no se guardó nada (%1)"_s.arg(detail);
+        case DbFault::NotADatabase:
+            return u"El archivo no es una base de datos o está dañado: restáurelo desde una copia "
+                   u"de seguridad o elija otro (%1)"_s.arg(detail);
+        case DbFault::ReadOnlyFile:
+            return u"La base de datos no se puede modificar: el archivo o su carpeta son de solo "
+                   u"lectura; pida permiso de escritura sobre ambos (%1)"_s.arg(detail);
+        case DbFault::Locked:
+            return u"La base de datos está bloqueada por otro programa; se esperó %1 segundos. "
+                   u"Vuelva a intentarlo cuando el otro programa termine (%2)"_s
+                       .arg(sqliteBusyTimeoutMs / 1000)
+                       .arg(detail);
+        case DbFault::LockTimeout:
+            return u"Otro usuario tiene bloqueado el registro y no lo liberó a tiempo; vuelva a "
+                   u"intentarlo en unos momentos (%1)"_s.arg(detail);
+        case DbFault::StatementTimeout:
+            return u"El servidor de base de datos no respondió a tiempo y la operación se canceló; "
+                   u"vuelva a intentarlo (%1)"_s.arg(detail);
+        case DbFault::ConnectionLost:
+            return u"Se perdió la conexión con el servidor de base de datos; sus cambios siguen "
+                   u"pendientes (%1)"_s.arg(detail);
+        case DbFault::AuthenticationFailed:
+            return u"Usuario o contraseña incorrectos"_s;
+        case DbFault::Other:
+            break;
+    }
+    return u"Error de la base de datos: %1"_s.arg(detail.isEmpty() ? u"sin detalle del motor"_s
+                                                                   : detail);
 }
 
 }  // namespace appserver

@@ -5,8 +5,35 @@
 
 namespace appserver {
 
-// A database error as a Spanish message for the user; the engine's own text follows the
-// known cases' explanation so nothing is hidden.
+// What went wrong, as far as the user can act on it.
+enum class DbFault {
+    Other,
+    DuplicateKey,
+    MissingValue,
+    WriteRefused,  // a statement tried to write inside a read-only scope (PostgreSQL)
+    NoPermission,
+    NotAuthorized,  // the embedded file's authorizer refused a client's statement
+    DiskFull,
+    NotADatabase,  // not a database file, or a damaged one
+    ReadOnlyFile,  // the file or its folder cannot be written
+    Locked,        // another program holds the embedded file's lock
+    LockTimeout,
+    StatementTimeout,
+    ConnectionLost,
+    AuthenticationFailed,
+};
+
+// How long a connection to the embedded file waits for another program's lock.
+inline constexpr int sqliteBusyTimeoutMs = 5000;
+
+DbFault dbFault(const QSqlError& error);
+
+// Faults of the medium or the connection rather than of one row's values: an apply stops at
+// them, the transaction being lost or the connection gone.
+bool isEnvironmentFault(DbFault fault);
+
+// A database error as a Spanish message for the user that names its cause and what to do;
+// the engine's own text follows in parentheses so nothing is hidden.
 QString sqlErrorText(const QSqlError& error);
 
 }  // namespace appserver

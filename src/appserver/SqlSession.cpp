@@ -46,6 +46,14 @@ std::pair<FieldType, int> driverType(const QSqlField& field) {
     }
 }
 
+// Prepares and runs a statement of one parameter; a file that is no database fails already
+// when preparing, and that error is the one to report.
+bool execWith(QSqlQuery& query, const QString& sql, const QVariant& value) {
+    if (!query.prepare(sql)) return false;
+    query.addBindValue(value);
+    return query.exec();
+}
+
 }  // namespace
 
 SqlSession::SqlSession(const DatabaseUrl& url, const QString& user, const QString& password)
@@ -63,9 +71,8 @@ SqlSession::~SqlSession() = default;
 
 void SqlSession::authenticateEmbedded(const QString& password) {
     QSqlQuery query(m_connection->db());
-    query.prepare(u"SELECT CLA_SALT, CLA_HASH, CLA_ITER FROM GN_USUAR WHERE COD_USUA = ?"_s);
-    query.addBindValue(m_user);
-    if (!query.exec())
+    if (!execWith(query, u"SELECT CLA_SALT, CLA_HASH, CLA_ITER FROM GN_USUAR WHERE COD_USUA = ?"_s,
+                  m_user))
         throw ServerError(
             u"No se pudo comprobar el usuario: %1"_s.arg(sqlErrorText(query.lastError())));
     const bool known = query.next();
@@ -78,9 +85,8 @@ void SqlSession::authenticateEmbedded(const QString& password) {
 
 void SqlSession::loadCompanies() {
     QSqlQuery query(m_connection->db());
-    query.prepare(u"SELECT COD_EMPR FROM GN_UEMPR WHERE COD_USUA = ? ORDER BY COD_EMPR"_s);
-    query.addBindValue(m_user);
-    if (!query.exec())
+    if (!execWith(query, u"SELECT COD_EMPR FROM GN_UEMPR WHERE COD_USUA = ? ORDER BY COD_EMPR"_s,
+                  m_user))
         throw ServerError(u"No se pudieron leer las empresas del usuario: %1"_s.arg(
             sqlErrorText(query.lastError())));
     while (query.next()) m_companies.append(query.value(0).toInt());

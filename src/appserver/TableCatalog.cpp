@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 
 #include "appserver/ServerError.h"
+#include "appserver/SqlErrorText.h"
 
 using namespace Qt::StringLiterals;
 
@@ -102,8 +103,8 @@ void assignKeys(QHash<QString, TableDef>& tables,
 }
 
 [[noreturn]] void catalogError(const QSqlQuery& query) {
-    throw ServerError(
-        u"No se pudo leer la estructura de la base de datos: %1"_s.arg(query.lastError().text()));
+    throw ServerError(u"No se pudo leer la estructura de la base de datos: %1"_s.arg(
+        sqlErrorText(query.lastError())));
 }
 
 }  // namespace

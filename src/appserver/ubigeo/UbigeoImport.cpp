@@ -14,6 +14,7 @@
 #include "CsvReader.h"
 #include "UbigeoImportError.h"
 #include "appserver/ScopedTransaction.h"
+#include "appserver/SqlErrorText.h"
 
 using namespace Qt::StringLiterals;
 
@@ -183,7 +184,7 @@ private:
 void exec(QSqlQuery& query) {
     if (!query.exec())
         throw ServerError(u"No se pudo escribir el catálogo de divisiones políticas: %1"_s.arg(
-            query.lastError().text()));
+            sqlErrorText(query.lastError())));
 }
 
 }  // namespace
