@@ -73,5 +73,9 @@ int main(int argc, char* argv[]) {
     } catch (const appserver::ServerError& e) {
         print(stderr, e.message() + u'\n');
         return 1;
+    } catch (const std::exception& e) {
+        print(stderr, u"No se importó ninguna división política: %1\n"_s.arg(
+                          QString::fromLocal8Bit(e.what())));
+        return 1;
     }
 }

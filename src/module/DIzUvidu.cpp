@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "FilterParameters.h"
+#include "HostText.h"
 #include "ModuleError.h"
 #include "ModuleReferences.h"
 #include "SizeTexts.h"
@@ -50,6 +51,19 @@ uint32_t load(const SessionValues& values) {
     module::ModuleReferences& refs = module::references();
     if (refs.DtmNmPesun || refs.FrmNmPesun || Captura)
         throw ModuleError(u"El módulo ya está cargado: descárguelo antes de cargarlo de nuevo"_s);
+
+    // Every text is checked before any is stored.
+    const std::pair<const QString*, QString> texts[] = {
+        {&values.protocolo, u"el protocolo"_s},
+        {&values.aliasConexion, u"el alias de conexión"_s},
+        {&values.servidor, u"el servidor"_s},
+        {&values.usuario, u"el usuario"_s},
+        {&values.clave, u"la clave"_s},
+        {&values.empresa, u"la empresa"_s},
+        {&values.parametros, u"los parámetros de filtro"_s},
+        {&values.versionFecha, u"la versión y fecha"_s},
+    };
+    for (const auto& [text, what] : texts) checkHostText(*text, what);
 
     framework::gStParSrv = values.servidor;
     framework::gStParUsu = values.usuario;
@@ -141,9 +155,17 @@ void DIZ_STDCALL getServerPublicTW(const char16_t** value) {
     if (value) *value = kPublicKeyToken;
 }
 
-void CambiarAltura(int32_t altura) { loadedMasterForm().CambiarAltura(altura); }
+void CambiarAltura(int32_t altura) {
+    framework::TfrmFormaMaestro& form = loadedMasterForm();
+    checkSize(form.width(), altura);
+    form.CambiarAltura(altura);
+}
 
-void CambiarTamano(int32_t ancho, int32_t alto) { loadedMasterForm().CambiarTamano(ancho, alto); }
+void CambiarTamano(int32_t ancho, int32_t alto) {
+    framework::TfrmFormaMaestro& form = loadedMasterForm();
+    checkSize(ancho, alto);
+    form.CambiarTamano(ancho, alto);
+}
 
 void DIZ_STDCALL CambiarTamanoW(const char16_t* ancho, const char16_t* alto) {
     const auto [width, height] = convertirTamano(olestr::view(ancho), olestr::view(alto));

@@ -5,13 +5,14 @@
 
 #include "ModuleError.h"
 #include "ParamSplitter.h"
+#include "framework/ShortValue.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 [[noreturn]] void refuse(QStringView text) {
-    throw ConvertError(u"'%1' no es un valor entero válido"_s.arg(text));
+    throw ConvertError(u"'%1' no es un valor entero válido"_s.arg(framework::shortValue(text)));
 }
 
 }  // namespace
@@ -37,8 +38,16 @@ std::int32_t StrToInt(QStringView text) {
     return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
 }
 
+void checkSize(std::int32_t width, std::int32_t height) {
+    if (width < 0 || height < 0)
+        throw ModuleError(
+            u"El tamaño de la ventana no puede ser negativo (ancho %1, alto %2)"_s.arg(width).arg(
+                height));
+}
+
 std::pair<std::int32_t, std::int32_t> convertirTamano(QStringView first, QStringView second) {
     const std::int32_t a = StrToInt(first);
     const std::int32_t b = StrToInt(second);
+    checkSize(a, b);
     return {a, b};
 }

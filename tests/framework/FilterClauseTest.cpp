@@ -50,6 +50,9 @@ TEST_F(FilterClauseTest, AcceptsConjunctionsOfColumnComparisonsAndBindsTheLitera
          u" AND FEC_INRE >= :F1",
          {QDateTime(QDate(2020, 1, 31), QTime(0, 0))}},
         {u"\tAND\nCOD_EMPR\t=\t1", u" AND COD_EMPR = :F1", {1}},
+        {u"AND FEC_INRE >= '2020-01-31 08:30'",
+         u" AND FEC_INRE >= :F1",
+         {QDateTime(QDate(2020, 1, 31), QTime(8, 30))}},
     };
     for (const Accepted& c : cases) {
         const QString clause = QString::fromUtf16(c.clause);
@@ -95,6 +98,10 @@ TEST_F(FilterClauseTest, RefusesEverythingElseWithTheReason) {
         {u"AND COD_EMPR = 'uno'",
          u"«uno» no es válido para el campo «COD_EMPR»: se espera un número"},
         {u"AND FEC_INRE = 'mañana'", u"se espera una fecha"},
+        {u"AND FEC_INRE = '2024-01-01 OR 1=1'",
+         u"«2024-01-01 OR 1=1» no es válido para el campo «FEC_INRE»: se espera una fecha"},
+        {u"AND NRO_CONT = 'x' AND COD_EMPR_DEMASIADO_LARGO_PARA_UN_MENSAJE = 1",
+         u"la columna «COD_EMPR_DEMASIADO_L…» no pertenece"},
         {u"AND COD_EMPR = 1e3", u"el número «1e» está mal escrito"},
         {u"AND COD_EMPR != 1", u"el carácter «!» no está permitido"},
         {u"AND COD_EMPR == 1", u"se encontró «=»"},

@@ -135,10 +135,18 @@ TEST_P(FormaMaestroTest, TheSessionCompanyIsSelectedWhenTheUserHasIt) {
     EXPECT_EQ(withSessionCompany.CodigoEmpresa(), 2);
     EXPECT_EQ(withSessionCompany.NombreEmpresa(), u"CONSTRUCTORA ANDINA DEL PACÍFICO S.A.C."_s);
 
-    framework::gStParEmp = QString::number(TestDatabase::foreignCompany());
-    DatosDePrueba otros;
-    FormaDePrueba withForeignCompany(otros);
-    EXPECT_EQ(withForeignCompany.CodigoEmpresa(), 1);
+    // A company the user may not use is refused, not replaced by another one.
+    for (const QString& company : {QString::number(TestDatabase::foreignCompany()), u"1x"_s}) {
+        framework::gStParEmp = company;
+        DatosDePrueba otros;
+        try {
+            FormaDePrueba withForeignCompany(otros);
+            ADD_FAILURE() << "accepted " << company.toStdString();
+        } catch (const framework::FrameworkError& error) {
+            EXPECT_EQ(error.message(), u"El usuario %1 no puede trabajar con la empresa %2"_s.arg(
+                                           database->user(), company));
+        }
+    }
 }
 
 TEST_P(FormaMaestroTest, CreationWithoutAServerSaysSo) {
@@ -182,6 +190,27 @@ TEST_P(FormaMaestroTest, ACompanyChangeOpensTheWorkersOfThatCompanyWithinTheHost
             EXPECT_EQ(companiesOf(form.QryNmPesun), QSet<int>{2});
         }
     }
+}
+
+// A host filter of many terms, close to the 32,767 characters the host may pass, runs on
+// both engines: the clause's depth does not grow with the number of terms.
+TEST_P(FormaMaestroTest, AHostFilterOfThousandsOfTermsRuns) {
+    QString clause;
+    for (int employee = 1; clause.size() < 32700; ++employee)
+        clause += u"AND COD_EMPL <> %1 "_s.arg(employee);
+    clause += u"AND NRO_CONT <> 'X'"_s;
+    ASSERT_LE(clause.size(), 32767);
+    // One worker the filter leaves out.
+    database->exec(
+        u"INSERT INTO NM_PESUN (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, COD_EMPL, NRO_CONT) "
+        u"VALUES ('PRUEBA', '2024-03-01 08:30:00.000', 'A', 2, 7, 'C-0007')"_s);
+    framework::gStParHpv = clause;
+    FormaDePrueba form(datos);
+    form.show();
+    form.cmbEmpresa->setCurrentIndex(form.cmbEmpresa->findData(2));
+    ASSERT_TRUE(form.QryNmPesun.Active());
+    EXPECT_GT(form.QryNmPesun.RecordCount(), 0);
+    EXPECT_EQ(form.QryNmPesun.RecordCount(), workers(2) - 1);
 }
 
 TEST_P(FormaMaestroTest, ClosingWithAnUnsavedRecordAsksWhatToDoWithIt) {

@@ -122,6 +122,8 @@ TEST_F(QbeStatementTest, RefusesValuesOfTheWrongTypeAndFieldsThatAreNoColumns) {
     const QbeCriterion refused[] = {
         {u"COD_EMPL"_s, QbeOperator::Equal, u"1; DROP TABLE NM_PESUN"_s, {}},
         {u"FEC_INRE"_s, QbeOperator::AtLeast, u"31/02/2018"_s, {}},
+        {u"FEC_INRE"_s, QbeOperator::AtLeast, u"2024-01-01' OR '1'='1"_s, {}},
+        {u"FEC_INRE"_s, QbeOperator::Equal, u"2024-01-01x"_s, {}},
         {u"COD_EMPL"_s, QbeOperator::BeginsWith, u"3"_s, {}},
         {u"DtfNomEmple"_s, QbeOperator::Equal, u"PEREZ"_s, {}},
         {u"CLA_HASH"_s, QbeOperator::Equal, u"x"_s, {}},

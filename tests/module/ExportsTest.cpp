@@ -86,9 +86,10 @@ class LoadTest : public ::testing::Test {
 protected:
     void TearDown() override { VOpUnLoadDll(); }
 
-    uint32_t load(const QString& password, const QString& parametros, const QString& versionFecha) {
+    uint32_t load(const QString& password, const QString& parametros, const QString& versionFecha,
+                  const QString& empresa = u"1"_s) {
         return VOpLoadDllW(0, u"sqlite", u"DBVelmar", text(database.url()), text(database.user()),
-                           text(password), u"1", text(parametros), text(versionFecha));
+                           text(password), text(empresa), text(parametros), text(versionFecha));
     }
 
     TestDatabase database = TestDatabase::sqlite();
@@ -172,6 +173,45 @@ TEST_F(LoadTest, ResizeTextsAreConvertedBeforeAnythingIsResized) {
     EXPECT_EQ(errorOf([&] { CambiarTamanoW(bad.data(), height.data()); }),
               u"'8x0' no es un valor entero válido"_s);
     EXPECT_EQ(form->size(), QSize(800, 600)) << "a refused text resizes nothing";
+
+    // A refusal names only the start of a long text, and a negative size is no size.
+    const olestr::OleString huge(QString(1 << 20, u'9').utf16());
+    const QString refusal = errorOf([&] { CambiarTamanoW(huge.data(), height.data()); });
+    EXPECT_EQ(refusal, u"'99999999999999999999\u2026' no es un valor entero válido"_s);
+    const olestr::OleString negative(u"-5");
+    EXPECT_EQ(errorOf([&] { CambiarTamanoW(width.data(), negative.data()); }),
+              u"El tamaño de la ventana no puede ser negativo (ancho 800, alto -5)"_s);
+    EXPECT_EQ(errorOf([] { CambiarTamano(-1, 10); }),
+              u"El tamaño de la ventana no puede ser negativo (ancho -1, alto 10)"_s);
+    EXPECT_EQ(errorOf([] { CambiarAltura(-3); }),
+              u"El tamaño de la ventana no puede ser negativo (ancho 800, alto -3)"_s);
+    EXPECT_EQ(form->size(), QSize(800, 600));
+}
+
+// A lone surrogate is no character: the texts are refused before anything is stored, and
+// the message never repeats them.
+TEST_F(LoadTest, TextsWithALoneSurrogateAreRefused) {
+    const QString loneHigh = u"AND NRO_CONT = 'A"_s + QChar(0xD800) + u"B'"_s;
+    const QString loneLow = QString(QChar(0xDC00)) + u"x"_s;
+    const QString pair = u"AND NRO_CONT = '\U0001F600'"_s;
+    EXPECT_EQ(errorOf([&] { load(database.password(), loneHigh, {}); }),
+              u"El valor de los parámetros de filtro no es texto UTF-16 válido: tiene un carácter "
+              u"sustituto suelto en la posición 18"_s);
+    EXPECT_EQ(module::references().DtmNmPesun, nullptr);
+    const QString refusal = errorOf([&] { load(database.password() + loneLow, {}, {}); });
+    EXPECT_TRUE(refusal.startsWith(u"El valor de la clave no es texto UTF-16 válido"_s));
+    EXPECT_FALSE(refusal.contains(database.password()));
+    EXPECT_EQ(errorOf([&] { load(database.password(), pair, {}); }), QString())
+        << "a surrogate pair is one character";
+}
+
+TEST_F(LoadTest, ACompanyTheUserMayNotUseIsRefused) {
+    EXPECT_EQ(errorOf([&] { load(database.password(), {}, {}, u"3"_s); }),
+              u"El usuario %1 no puede trabajar con la empresa 3"_s.arg(database.user()));
+    EXPECT_EQ(module::references().FrmNmPesun, nullptr);
+    VOpUnLoadDll();
+    load(database.password(), {}, {}, u"2"_s);
+    EXPECT_EQ(module::references().FrmNmPesun->CodigoEmpresa(), 2);
 }
 
 TEST_F(LoadTest, AFailedFormCreationLeavesTheDataModuleForTheUnload) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "framework/ShortValue.h"
 #include "module/ModuleError.h"
 #include "module/SizeTexts.h"
 
@@ -45,12 +46,14 @@ TEST(StrToInt, OtherTextsRaiseTheConversionErrorNamingThem) {
         u"1e3"_s,  u"٣"_s, u"2147483648"_s, u"-2147483649"_s, u"99999999999999999999999"_s,
     };
     for (const QString& text : texts)
-        EXPECT_EQ(conversionMessage(text), u"'%1' no es un valor entero válido"_s.arg(text));
+        EXPECT_EQ(conversionMessage(text),
+                  u"'%1' no es un valor entero válido"_s.arg(framework::shortValue(text)));
 }
 
 TEST(convertirTamano, ConvertsFirstThenSecond) {
     EXPECT_EQ(convertirTamano(u"800", u"600"), std::make_pair(800, 600));
-    EXPECT_EQ(convertirTamano(u" -1", u"+2 "), std::make_pair(-1, 2));
+    EXPECT_EQ(convertirTamano(u" 1", u"+2 "), std::make_pair(1, 2));
+    EXPECT_THROW(convertirTamano(u" -1", u"+2 "), ModuleError);
 
     const struct {
         QString first, second, named;

@@ -178,6 +178,55 @@ TEST_P(UbigeoImportTest, BrokenFileReportsTheLineAndImportsNothing) {
     }
 }
 
+// Files that are no UBIGEO data at all are refused with file and line, and nothing changes.
+TEST_P(UbigeoImportTest, FilesThatAreNoDataAreRefusedAndImportNothing) {
+    QFile original(kUbigeoDir + u'/' + kDistricts);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray firstLine = original.readLine();
+    const QByteArray secondLine = original.readLine();
+    const struct {
+        const char* what;
+        QByteArray content;  // empty: a link to /dev/zero
+        int line;
+        QString expected;
+    } cases[] = {
+        {"only the header", firstLine, 2, u"no tiene ninguna fila de datos"_s},
+        {"nothing at all", QByteArray(), 1, u"el archivo está vacío"_s},
+        {"a line far too long", firstLine + secondLine.trimmed() + QByteArray(5000, 'A') + '\n', 2,
+         u"más de 4096 bytes"_s},
+        {"a NUL byte", firstLine + secondLine.left(8) + '\0' + secondLine.mid(8), 2,
+         u"carácter nulo"_s},
+        {"invalid UTF-8", firstLine + secondLine + secondLine.left(12) + "\xC3\x28" + '\n', 3,
+         u"no es texto UTF-8 válido"_s},
+        {"/dev/zero", QByteArray(), 0, u"no es un archivo de datos común"_s},
+    };
+    const int before = peruRows();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        for (const QString& file : {kProvinces, kDepartments})
+            ASSERT_TRUE(QFile::copy(kUbigeoDir + u'/' + file, folder.filePath(file)));
+        const QString path = folder.filePath(kDistricts);
+        if (c.line == 0) {
+            ASSERT_TRUE(QFile::link(u"/dev/zero"_s, path));
+        } else {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.content);
+        }
+        try {
+            import(UbigeoCodes::Inei, folder.path());
+            ADD_FAILURE() << "no error raised";
+        } catch (const UbigeoImportError& e) {
+            ASSERT_EQ(e.problems().size(), 1) << e.what();
+            EXPECT_EQ(e.problems().first().file, kDistricts);
+            EXPECT_EQ(e.problems().first().line, c.line) << e.what();
+            EXPECT_TRUE(e.problems().first().message.contains(c.expected)) << e.what();
+        }
+        EXPECT_EQ(peruRows(), before);
+    }
+}
+
 DIZ_TOOLS_ON_BOTH_ENGINES(UbigeoImportTest);
 
 }  // namespace

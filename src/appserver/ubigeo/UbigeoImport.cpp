@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringDecoder>
 #include <QVector>
 #include <optional>
 
@@ -55,6 +56,10 @@ const QString kNoCode = u"NA"_s;
 
 int packedCode(const Division& d) { return d.department * 10000 + d.province * 100 + d.district; }
 
+// Far above the public files (400 KB, lines of under 300 bytes), far below what hurts.
+constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+constexpr qsizetype kMaxLineBytes = 4096;
+
 class Reader {
 public:
     Reader(UbigeoCodes codes, QVector<UbigeoProblem>& problems, QStringList& notes)
@@ -65,13 +70,26 @@ public:
     // No value when the file cannot be read or lacks its columns.
     std::optional<LevelRows> read(const QString& path, const LevelFile& level) {
         m_file = QFileInfo(path).fileName();
+        const qsizetype problemsBefore = m_problems.size();
         QVector<Division> divisions;
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             problem(0, u"no se puede leer el archivo %1: %2"_s.arg(path, file.errorString()));
             return std::nullopt;
         }
-        CsvReader csv(file.readAll());
+        // A device or a pipe has no end to read to.
+        if (!QFileInfo(path).isFile() || file.isSequential()) {
+            problem(0, u"%1 no es un archivo de datos común"_s.arg(path));
+            return std::nullopt;
+        }
+        const QByteArray bytes = file.read(kMaxFileBytes + 1);
+        if (bytes.size() > kMaxFileBytes) {
+            problem(0, u"el archivo supera los %1 MB que puede tener"_s.arg(kMaxFileBytes >> 20));
+            return std::nullopt;
+        }
+        if (!checkLines(bytes)) return std::nullopt;
+        CsvReader csv(bytes);
+        int lastLine = 1;
         try {
             QStringList header;
             if (!csv.next(header)) {
@@ -89,6 +107,7 @@ public:
             QStringList fields;
             while (csv.next(fields)) {
                 const int line = csv.recordLine();
+                lastLine = line;
                 if (fields.size() == 1 && fields.first().trimmed().isEmpty()) continue;
                 if (fields.size() != header.size()) {
                     problem(line, u"tiene %1 campos y la cabecera %2"_s.arg(fields.size())
@@ -128,6 +147,12 @@ public:
             }
         } catch (const ServerError& e) {
             problem(csv.recordLine(), e.message());
+            return std::nullopt;
+        }
+        // Importing no rows would delete every division of the level.
+        if (divisions.isEmpty() && m_problems.size() == problemsBefore) {
+            problem(lastLine + 1, u"el archivo no tiene ninguna fila de datos que importar"_s);
+            return std::nullopt;
         }
         return LevelRows{m_file, divisions};
     }
@@ -152,6 +177,34 @@ public:
     }
 
 private:
+    // Each line is UTF-8 text of a sane length without NUL bytes; false after reporting the
+    // first line that is not.
+    bool checkLines(const QByteArray& bytes) {
+        int line = 0;
+        for (qsizetype begin = 0; begin < bytes.size();) {
+            ++line;
+            qsizetype end = bytes.indexOf('\n', begin);
+            if (end < 0) end = bytes.size();
+            const QByteArrayView text(bytes.constData() + begin, end - begin);
+            begin = end + 1;
+            if (text.size() > kMaxLineBytes) {
+                problem(line, u"la línea tiene más de %1 bytes"_s.arg(kMaxLineBytes));
+                return false;
+            }
+            if (text.contains('\0')) {
+                problem(line, u"la línea contiene un carácter nulo"_s);
+                return false;
+            }
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            [[maybe_unused]] const QString decoded = utf8.decode(text);
+            if (utf8.hasError()) {
+                problem(line, u"la línea no es texto UTF-8 válido"_s);
+                return false;
+            }
+        }
+        return true;
+    }
+
     static bool parseCode(const QString& code, Level level, Division& d) {
         static const QRegularExpression sixDigits(u"^\\d{6}$"_s);
         if (!sixDigits.match(code).hasMatch()) return false;

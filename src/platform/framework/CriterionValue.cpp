@@ -2,9 +2,11 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
 
 #include "FrameworkError.h"
+#include "ShortValue.h"
 
 using namespace Qt::StringLiterals;
 
@@ -26,6 +28,10 @@ QDateTime parseDate(const QString& text, const QString& dateFormat) {
         const QDateTime moment = QDateTime::fromString(text, format);
         if (moment.isValid()) return moment;
     }
+    // Qt's ISO reading stops where the date ends; anything after it makes no date.
+    static const QRegularExpression wholeIso(
+        u"^\\d{4}-\\d{2}-\\d{2}([T ]\\d{2}:\\d{2}(:\\d{2}(\\.\\d{1,3})?)?)?$"_s);
+    if (!wholeIso.match(text).hasMatch()) return QDateTime();
     const QDateTime iso = QDateTime::fromString(text, Qt::ISODate);
     if (iso.isValid()) return iso;
     const QDate date = QDate::fromString(text, Qt::ISODate);
@@ -34,7 +40,7 @@ QDateTime parseDate(const QString& text, const QString& dateFormat) {
 
 [[noreturn]] void refuse(const kit::SField& field, const QString& text, const QString& expected) {
     throw FrameworkError(u"«%1» no es válido para el campo «%2»: se espera %3"_s.arg(
-        text, field.DisplayLabel(), expected));
+        shortValue(text), field.DisplayLabel(), expected));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "CriterionValue.h"
 #include "FrameworkError.h"
+#include "ShortValue.h"
 
 using namespace Qt::StringLiterals;
 
@@ -51,8 +52,8 @@ QVector<Token> tokenize(const QString& text) {
                 while (i < n && isDigit(text.at(i))) ++i;
             }
             if (i < n && isWordPart(text.at(i)))
-                return invalid(
-                    u"el número «%1» está mal escrito"_s.arg(text.mid(start, i - start + 1)));
+                return invalid(u"el número «%1» está mal escrito"_s.arg(
+                    shortValue(text.mid(start, i - start + 1))));
             tokens.append({Token::Kind::Number, text.mid(start, i - start)});
         } else if (c == u'\'') {
             QString value;
@@ -97,7 +98,7 @@ QString describe(const Token& token) {
         case Token::Kind::Text:
             return u"un texto"_s;
         default:
-            return u"«%1»"_s.arg(token.text);
+            return u"«%1»"_s.arg(shortValue(token.text));
     }
 }
 
@@ -124,7 +125,8 @@ FilterClause FilterClause::parse(const QString& text, const kit::SClientDataSet&
                 u"se esperaba el nombre de una columna y se encontró %1"_s.arg(describe(column)));
         const kit::SField* field = dataSet.FindField(column.text);
         if (!field || field->Calculated())
-            refuse(u"la columna «%1» no pertenece a los datos de esta ventana"_s.arg(column.text));
+            refuse(u"la columna «%1» no pertenece a los datos de esta ventana"_s.arg(
+                shortValue(column.text)));
 
         const Token& op = take();
         QString opText;
@@ -155,7 +157,13 @@ FilterClause FilterClause::parse(const QString& text, const kit::SClientDataSet&
 }
 
 BoundSql FilterClause::toSql(const QString& parameterPrefix) const {
+    // A chain of ANDs nests one level per term and SQLite refuses expressions deeper than
+    // 1,000; the WHEN list of one CASE is flat. A few terms stay plain ANDs, which the
+    // engines' indexes can serve.
+    constexpr qsizetype plainConditions = 16;
+    const bool flat = m_conditions.size() > plainConditions;
     BoundSql sql;
+    QStringList whens;
     for (qsizetype i = 0; i < m_conditions.size(); ++i) {
         const Condition& condition = m_conditions.at(i);
         const QString name = parameterPrefix + QString::number(i + 1);
@@ -164,9 +172,14 @@ BoundSql FilterClause::toSql(const QString& parameterPrefix) const {
             condition.op == u"LIKE"_s && condition.type == kit::FieldType::FixedText
                 ? u"RTRIM(%1)"_s.arg(condition.column)
                 : condition.column;
-        sql.text += u" AND %1 %2 :%3"_s.arg(column, condition.op, name);
+        const QString comparison = u"%1 %2 :%3"_s.arg(column, condition.op, name);
+        if (flat)  // IS NOT TRUE: a comparison with NULL fails the row as AND would
+            whens.append(u"WHEN (%1) IS NOT TRUE THEN 0"_s.arg(comparison));
+        else
+            sql.text += u" AND "_s + comparison;
         sql.parameters.append({name, condition.type, condition.value});
     }
+    if (flat) sql.text = u" AND CASE %1 ELSE 1 END = 1"_s.arg(whens.join(u' '));
     return sql;
 }
 

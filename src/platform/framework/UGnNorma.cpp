@@ -32,6 +32,7 @@
 #include "HostApplication.h"
 #include "QbeStatement.h"
 #include "SessionVariables.h"
+#include "ShortValue.h"
 #include "TVRDBQbe.h"
 #include "XlsxExportSink.h"
 #include "kit/SDCOMConnection.h"
@@ -273,9 +274,14 @@ void TfrmFormaMaestro::cargarEmpresas() {
     }
     QryGnUempr->Close();
 
+    // The host's company must be one of the user's: another one would be worked on unseen.
+    const QString pedida = gStParEmp.trimmed();
     bool ok = false;
-    const int sesion = gStParEmp.trimmed().toInt(&ok);
+    const int sesion = pedida.toInt(&ok);
     const int index = ok ? cmbEmpresa->findData(sesion) : -1;
+    if (!pedida.isEmpty() && index < 0)
+        throw FrameworkError(u"El usuario %1 no puede trabajar con la empresa %2"_s.arg(
+            gStCodiUsua, shortValue(pedida)));
     cmbEmpresa->setCurrentIndex(index >= 0 ? index : (cmbEmpresa->count() > 0 ? 0 : -1));
     if (cmbEmpresa->count() == 0)
         m_statusBar->showMessage(u"El usuario %1 no tiene empresas asignadas"_s.arg(gStCodiUsua));
