@@ -18,10 +18,25 @@ bool numeric(const SField& field) {
 DataSetTableModel::DataSetTableModel(TDBGridColumns& columns, QObject* parent)
     : QAbstractTableModel(parent), m_columns(columns) {}
 
+int DataSetTableModel::rowsOfDataSet() const {
+    if (!m_dataSet || !m_dataSet->Active()) return 0;
+    const int records = m_dataSet->RecordCount();
+    return records == 0 && m_blankRow ? 1 : records;
+}
+
+bool DataSetTableModel::ShowsBlankRow() const {
+    return m_blankRow && m_dataSet && m_dataSet->Active() && m_dataSet->IsEmpty();
+}
+
+void DataSetTableModel::SetBlankRow(bool on) {
+    m_blankRow = on;
+    Synchronize();
+}
+
 void DataSetTableModel::SetDataSet(SClientDataSet* dataSet) {
     beginResetModel();
     m_dataSet = dataSet;
-    m_rows = dataSet && dataSet->Active() ? dataSet->RecordCount() : 0;
+    m_rows = rowsOfDataSet();
     m_cols = m_columns.Count();
     m_indicatorRow = m_dataSet && m_rows > 0 ? m_dataSet->RecNo() - 1 : -1;
     endResetModel();
@@ -33,7 +48,7 @@ void DataSetTableModel::SetRowColors(const QColor& colorA, const QColor& colorB)
 }
 
 bool DataSetTableModel::Synchronize() {
-    const int rows = m_dataSet && m_dataSet->Active() ? m_dataSet->RecordCount() : 0;
+    const int rows = rowsOfDataSet();
     const int cols = m_columns.Count();
     if (rows != m_rows || cols != m_cols) {
         beginResetModel();
@@ -72,7 +87,7 @@ QVariant DataSetTableModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole:
-            if (!field) return {};
+            if (!field || ShowsBlankRow()) return {};
             // Painting cannot raise: a failing display text shows in the cell instead.
             try {
                 if (role == Qt::EditRole && index.row() == m_dataSet->RecNo() - 1)
@@ -124,7 +139,8 @@ Qt::ItemFlags DataSetTableModel::flags(const QModelIndex& index) const {
 
 bool DataSetTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !m_dataSet || !index.isValid()) return false;
-    if (index.row() != m_dataSet->RecNo() - 1) m_dataSet->SetRecNo(index.row() + 1);
+    if (!m_dataSet->IsEmpty() && index.row() != m_dataSet->RecNo() - 1)
+        m_dataSet->SetRecNo(index.row() + 1);
     SField* field = m_columns.Items(index.column()).Field();
     if (!field) return false;
     if (!m_dataSet->Editing()) m_dataSet->Edit();

@@ -23,6 +23,12 @@ public:
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool AutoEdit() const { return m_autoEdit; }
     void SetAutoEdit(bool on) { m_autoEdit = on; }
+    // An open dataset without records shows one blank row, which typing turns into a new
+    // record; the grid keeps a current cell on it.
+    bool BlankRow() const { return m_blankRow; }
+    void SetBlankRow(bool on);
+    // The dataset is open and shows only the blank row.
+    bool ShowsBlankRow() const;
 
     // Brings the row and column counts in line with the dataset and resets the model when they
     // changed (returns true); otherwise the view has to repaint what it shows.
@@ -37,6 +43,8 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
 private:
+    int rowsOfDataSet() const;
+
     TDBGridColumns& m_columns;
     QPointer<SClientDataSet> m_dataSet;  // the dataset may go before the grid
     int m_rows = 0;
@@ -46,6 +54,7 @@ private:
     QColor m_colorB;
     bool m_readOnly = false;
     bool m_autoEdit = true;
+    bool m_blankRow = false;
 };
 
 }  // namespace kit

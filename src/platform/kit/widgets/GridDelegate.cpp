@@ -1,8 +1,11 @@
 #include "GridDelegate.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QToolButton>
 
 #include "TVelmarDBgrid.h"
@@ -90,6 +93,52 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     // Passing through a cell without typing leaves the record alone.
     if (text == index.data(Qt::EditRole).toString()) return;
     model->setData(index, text, Qt::EditRole);
+}
+
+bool GridDelegate::hasButton(const QModelIndex& index) const {
+    return index.isValid() && index.column() < m_grid.Columns().Count() &&
+           m_grid.Columns().Items(index.column()).ButtonStyle() == TColumnButtonStyle::cbsEllipsis;
+}
+
+QRect GridDelegate::buttonRect(const QRect& cell) {
+    const int side = cell.height();
+    return QRect(cell.right() - side + 1, cell.top(), side, cell.height());
+}
+
+void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const {
+    if (!hasButton(index)) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    QStyleOptionViewItem text = option;
+    text.rect.setRight(buttonRect(option.rect).left() - 1);
+    QStyledItemDelegate::paint(painter, text, index);
+    QStyleOptionButton button;
+    button.rect = buttonRect(option.rect).adjusted(1, 1, -1, -1);
+    button.text = u"…"_s;
+    button.state = QStyle::State_Enabled | QStyle::State_Raised;
+    button.palette = option.palette;
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_PushButton, &button, painter, widget);
+}
+
+bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
+                               const QStyleOptionViewItem& option, const QModelIndex& index) {
+    const bool mouse = event->type() == QEvent::MouseButtonPress ||
+                       event->type() == QEvent::MouseButtonRelease ||
+                       event->type() == QEvent::MouseButtonDblClick;
+    if (mouse && hasButton(index)) {
+        const auto* click = static_cast<QMouseEvent*>(event);
+        if (click->button() == Qt::LeftButton &&
+            buttonRect(option.rect).contains(click->position().toPoint())) {
+            // The press has made the cell current; the release is the button's click.
+            if (event->type() == QEvent::MouseButtonRelease) Q_EMIT m_grid.EditButtonClick();
+            return event->type() != QEvent::MouseButtonPress;
+        }
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
 }
 
 }  // namespace kit

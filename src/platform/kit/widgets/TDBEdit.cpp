@@ -100,6 +100,10 @@ void TDBEdit::focusOutEvent(QFocusEvent* event) {
         UpdateRecord();
     else
         showField();
+    // The focus going to another window (a message, a menu) does not leave the edit.
+    const bool left =
+        event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
+    if (left && OnExit) OnExit();
 }
 
 void TDBEdit::UpdateRecord() {

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QLineEdit>
+#include <functional>
 
 #include "FieldDataLink.h"
 
@@ -34,6 +35,10 @@ public:
     void UpdateRecord();
     // Shows the field's value again, dropping what was typed.
     void Reset();
+
+    // Runs each time the focus moves from the edit to another control of its window, once
+    // what was typed is in the field.
+    std::function<void()> OnExit;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

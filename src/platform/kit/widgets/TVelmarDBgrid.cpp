@@ -82,6 +82,12 @@ void TVelmarDBgrid::SetColorFoco(const QColor& color) {
     applyPalette();
 }
 
+void TVelmarDBgrid::SetBlankRow(bool on) {
+    m_model.SetBlankRow(on);
+    applyColumns();
+    followCursor();
+}
+
 void TVelmarDBgrid::SetReadOnly(bool readOnly) {
     m_readOnly = readOnly;
     m_model.SetReadOnly(readOnly);
@@ -145,7 +151,18 @@ void TVelmarDBgrid::synchronize() {
 
 void TVelmarDBgrid::followCursor() {
     const SClientDataSet* dataSet = DataSet();
-    if (!dataSet || !dataSet->Active() || dataSet->RecNo() == 0) return;
+    if (!dataSet || !dataSet->Active()) return;
+    if (m_model.ShowsBlankRow()) {
+        if (!currentIndex().isValid()) {
+            m_following = true;
+            selectionModel()->setCurrentIndex(
+                m_model.index(0, std::min(m_lastColumn, m_model.columnCount() - 1)),
+                QItemSelectionModel::ClearAndSelect);
+            m_following = false;
+        }
+        return;
+    }
+    if (dataSet->RecNo() == 0) return;
     const int row = dataSet->RecNo() - 1;
     if (row >= m_model.rowCount()) return;
     const QModelIndex current = currentIndex();
@@ -159,8 +176,10 @@ void TVelmarDBgrid::followCursor() {
 
 void TVelmarDBgrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
+    if (current.isValid()) m_lastColumn = current.column();
     SClientDataSet* dataSet = DataSet();
     if (m_following || !current.isValid() || !dataSet || !dataSet->Active()) return;
+    if (dataSet->IsEmpty()) return;  // the blank row stands for no record
     int row = current.row();
     if (row == dataSet->RecNo() - 1) return;
     try {

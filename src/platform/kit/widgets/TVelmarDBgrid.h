@@ -14,7 +14,7 @@ namespace kit {
 // Data grid over an SClientDataSet through an SDataSource. Its current row follows the
 // dataset's cursor and moves it; a click on a title sorts by that column (again: descending).
 // Columns with a pick list edit through a drop-down; ellipsis columns show a "…" button that
-// raises EditButtonClick (also Ctrl+Enter).
+// raises EditButtonClick (also Ctrl+Enter), and show it in every cell.
 class TVelmarDBgrid : public QTableView {
     Q_OBJECT
 public:
@@ -39,6 +39,10 @@ public:
     void SetReadOnly(bool readOnly);
     bool SortOnTitleClick() const { return m_sortOnTitleClick; }
     void SetSortOnTitleClick(bool on) { m_sortOnTitleClick = on; }
+    // An open dataset without records shows one blank row with a current cell, so that its
+    // column's button can be pressed and typing starts the first record.
+    bool BlankRow() const { return m_model.BlankRow(); }
+    void SetBlankRow(bool on);
 
     // The column and field of the current cell (nullptr when there is none).
     TColumn* SelectedColumn() const;
@@ -88,6 +92,7 @@ private:
     bool m_following = false;  // the view is being moved to the dataset's cursor
     bool m_keyFiltered = false;
     int m_sortColumn = -1;
+    int m_lastColumn = 0;  // the current cell's column, kept while the rows are replaced
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };
 
