@@ -42,7 +42,7 @@ QString entryForCode(const QStringList& entries, const QString& value) {
 
 QString entryText(const QString& entry) {
     const qsizetype dash = entry.indexOf(u'-');
-    return dash < 0 ? QString() : entry.mid(dash + 1);
+    return dash < 0 ? entry : entry.mid(dash + 1);
 }
 
 }  // namespace address

@@ -15,7 +15,8 @@ QStringList zoneTypeEntries();    // 12 entries
 // no entry starts with it.
 QString entryForCode(const QStringList& entries, const QString& value);
 
-// What an entry names, without its code: the part after the first "-".
+// What an entry names, without its code: the part after the first "-"; an entry without
+// "-" names itself.
 QString entryText(const QString& entry);
 
 }  // namespace address

@@ -170,6 +170,7 @@ TFrmNmPesun::TFrmNmPesun(TDtmNmPesun& dataModule, QWidget* parent)
     bindControls();
     buildGrids();
     connectControls();
+    connectAddressControls();
     FormCreate();
 }
 
@@ -253,6 +254,8 @@ void TFrmNmPesun::buildGrids() {
     for (int i = 0; i < kColumnasOcultas; ++i) maestro[i].SetVisible(false);
 
     DBGrdFamiliares->SetDataSource(DtmNmPesun.DtsNmDdsuf);
+    // A worker without dependants still offers the family list for the first one.
+    DBGrdFamiliares->SetBlankRow(true);
     kit::TDBGridColumns& familiares = DBGrdFamiliares->Columns();
     familiares.Add(u"COD_FAMI"_s).SetButtonStyle(kit::TColumnButtonStyle::cbsEllipsis);
     familiares.Add(u"DtfNmbFamiliar"_s);

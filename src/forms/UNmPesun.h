@@ -20,6 +20,7 @@ class TDBCheckBox;
 class TDBEdit;
 class TVInfoAyuda;
 class TVelmarDBgrid;
+class TVPField;
 }  // namespace kit
 
 // The four tracked parameters of a worker record as they were when the record was reached.
@@ -67,6 +68,18 @@ public:
     void DBEFIN_DEREKeyPress(QChar& Key);
     void DBEFFI_DEREKeyPress(QChar& Key);
 
+    // The address wizard on the worker's and on the current dependant's addresses.
+    void SpdBttnAsistente1Click();
+    void SpdBttnAsistente2Click();
+    void SpdBttnGridSunat1Click();
+    void SpdBttnGridSunat2Click();
+
+    // The dependants tab.
+    void DBGrdFamiliaresEditButtonClick();
+    void VPFldFamiliaresClick(kit::TVPField& sender);
+    void VRDBQbeFamiliaresClick();
+    void VRDBQbeFamiliaresSetupParametros();
+
     // What the data module asks of the form.
     void setEpsAmountsEditable(bool editable, const QColor& color) override;
     QStringList comboItems(const QString& fieldName) const override;
@@ -101,6 +114,11 @@ private:
     void filtrarTeclaFecha(QChar& Key) const;
     bool teclaDetalle(QWidget& widget, QKeyEvent& event);
     void fixRadioTabOrder();
+
+    // Addresses and dependants (UNmPesunDirecciones.cpp).
+    void connectAddressControls();
+    void abrirAsistente(kit::SClientDataSet& dataSet, const QString& keyField);
+    void enfocarNavegadorFamiliares();
 
     TDtmNmPesun& DtmNmPesun;
     std::unique_ptr<TRecInfoPersona> FRecInfoPersona;

@@ -28,7 +28,9 @@ void clearSession() {
 }  // namespace
 
 void FormTest::SetUp() {
-    database = std::make_unique<TestDatabase>(TestDatabase::sqlite());
+    if (engine() == appserver::Engine::Postgres && !TestDatabase::postgresAvailable())
+        GTEST_SKIP() << "no PostgreSQL test server (DIZ_PG_* not set)";
+    database = std::make_unique<TestDatabase>(TestDatabase::create(engine()));
     clearSession();
     framework::gStParSrv = database->url();
     framework::gStParUsu = database->user();

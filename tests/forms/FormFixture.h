@@ -32,6 +32,8 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    // The engine behind the application server; suites that run on both override it.
+    virtual appserver::Engine engine() const { return appserver::Engine::Sqlite; }
 
     void open();
     // Selects another company as the user would, through the company selector.
