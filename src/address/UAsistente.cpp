@@ -23,11 +23,6 @@ constexpr QStringView kPartes[] = {u"NBV_DIR", u"NUV_DIR", u"DTO_DIR", u"INT_DIR
                                    u"KIL_DIR", u"BLK_DIR", u"MAN_DIR"};
 constexpr QStringView kTipos[] = {u"TIV_DIR", u"TIZ_DIR"};
 
-bool editando(const kit::SClientDataSet& dataSet) {
-    return dataSet.State() == kit::TDataSetState::dsEdit ||
-           dataSet.State() == kit::TDataSetState::dsInsert;
-}
-
 // The entry chosen in a type box, or "" when none is.
 QString entradaElegida(const QComboBox& box) {
     return box.currentIndex() < 0 ? QString() : box.currentText();
@@ -146,7 +141,7 @@ kit::SField& TFrmAsistenteDirecciones::campo(const QString& baseName) const {
 
 void TFrmAsistenteDirecciones::editar() {
     kit::SClientDataSet& records = dataSet();
-    if (!editando(records)) records.Edit();  // an empty dataset starts a new record
+    if (!records.Editing()) records.Edit();  // an empty dataset starts a new record
 }
 
 QString TFrmAsistenteDirecciones::DescripcionTipo(const QString& entrada) {
@@ -216,7 +211,7 @@ void TFrmAsistenteDirecciones::BitBtn1Click() {
     // Leaving the part's edit runs its composition.
     DBEDIR_SUNA->setFocus(Qt::OtherFocusReason);
     kit::SClientDataSet& records = dataSet();
-    if (editando(records)) records.Post();
+    if (records.Editing()) records.Post();
 }
 
 void TFrmAsistenteDirecciones::BitBtn2Click() { dataSet().Cancel(); }

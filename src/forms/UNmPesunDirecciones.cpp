@@ -13,11 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool editando(const kit::SClientDataSet& dataSet) {
-    return dataSet.State() == kit::TDataSetState::dsEdit ||
-           dataSet.State() == kit::TDataSetState::dsInsert;
-}
-
 // A code held as a floating-point number, written as the digits of a statement.
 QString numeroSql(double value) { return QString::number(value, 'g', 15); }
 
@@ -104,7 +99,7 @@ void TFrmNmPesun::enfocarNavegadorFamiliares() {
 // The family members of the worker's employee in the current company.
 void TFrmNmPesun::VPFldFamiliaresClick(kit::TVPField& sender) {
     kit::SClientDataSet& dependientes = *sender.DataSet();
-    if (!editando(dependientes)) dependientes.Edit();  // no dependant yet: a new one
+    if (!dependientes.Editing()) dependientes.Edit();  // no dependant yet: a new one
     const int empresa = framework::HostApplication::instance().Tag();
     QStringList& sql = sender.SQL();
     sql.clear();
