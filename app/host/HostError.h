@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "error/Error.h"
 
-// A failure of the host itself (module not found, bad option), with its Spanish message.
-class HostError : public std::runtime_error {
+// A failure of the host itself (module not found, bad option).
+class HostError : public platform::Error {
 public:
-    explicit HostError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    using Error::Error;
 };

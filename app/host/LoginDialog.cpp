@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "appserver/Session.h"
+#include "error/Error.h"
 
 using namespace Qt::StringLiterals;
 
@@ -61,8 +62,8 @@ void LoginDialog::accept() {
     try {
         const auto session = appserver::Session::open(url(), user(), m_password->text());
         m_companies = session->companies();
-    } catch (const std::exception& error) {
-        showError(QString::fromUtf8(error.what()));
+    } catch (const platform::Error& error) {
+        showError(error.message());
         return;
     }
     QDialog::accept();

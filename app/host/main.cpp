@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <QDate>
-#include <QMessageBox>
 #include <cstdio>
 #include <optional>
 
@@ -48,8 +47,8 @@ std::optional<Login> login(const HostOptions& options, const QString& url) {
         try {
             const auto session = appserver::Session::open(url, options.user, password);
             return Login{url, options.user, std::move(password), session->companies()};
-        } catch (const std::exception& error) {
-            refusal = QString::fromUtf8(error.what());
+        } catch (const platform::Error& error) {
+            refusal = error.message();
         }
     }
     wipe(password);
@@ -99,8 +98,8 @@ int main(int argc, char** argv) {
         const int status = QApplication::exec();
         window.unloadModule();
         return status;
-    } catch (const std::exception& error) {
-        QMessageBox::critical(nullptr, u"Datos Básicos Sunat"_s, QString::fromUtf8(error.what()));
+    } catch (...) {
+        framework::ErrorDisplay::showCurrentException();
         return 1;
     }
 }

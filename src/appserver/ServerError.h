@@ -1,19 +1,13 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "error/Error.h"
 
 namespace appserver {
 
-// Every failure of the server carries its Spanish message for the user.
-class ServerError : public std::runtime_error {
+// A failure of the server.
+class ServerError : public platform::Error {
 public:
-    explicit ServerError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
-    const QString& message() const { return m_message; }
-
-private:
-    QString m_message;
+    using Error::Error;
 };
 
 }  // namespace appserver

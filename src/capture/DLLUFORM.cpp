@@ -43,13 +43,6 @@ void showMessage(const QString& text) {
     kit::DialogRunner::run(box);
 }
 
-void showError(const QString& text) {
-    QMessageBox box(QMessageBox::Critical, u"Error"_s, text, QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.button(QMessageBox::Ok)->setText(u"Aceptar"_s);
-    kit::DialogRunner::run(box);
-}
-
 }  // namespace
 
 TCaptura::TCaptura(QWidget* parent)
@@ -82,17 +75,17 @@ TCaptura::TCaptura(QWidget* parent)
 
     connect(ui->BitBtnAceptar, &QPushButton::clicked, this, [this] {
         // Accepted also when the handler stopped at an error: what was written stays.
-        reportErrors([this] { BitBtnAceptarClick(); });
+        framework::ErrorDisplay::Run([this] { BitBtnAceptarClick(); });
         accept();
     });
     connect(ui->BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->DBGrid1, &QAbstractItemView::doubleClicked, this,
-            [this] { reportErrors([this] { DBGrid1DblClick(); }); });
+            [this] { framework::ErrorDisplay::Run([this] { DBGrid1DblClick(); }); });
     connect(ui->CmbCampos, &QComboBox::activated, this, [this] { CmbCamposClick(); });
     connect(ui->edtBusqueda, &QLineEdit::textChanged, this,
-            [this] { reportErrors([this] { edtBusquedaChange(); }); });
+            [this] { framework::ErrorDisplay::Run([this] { edtBusquedaChange(); }); });
     connect(ui->SpeedButton1, &QToolButton::clicked, this,
-            [this] { reportErrors([this] { SpeedButton1Click(); }); });
+            [this] { framework::ErrorDisplay::Run([this] { SpeedButton1Click(); }); });
     ui->edtBusqueda->installEventFilter(this);
 }
 
@@ -101,15 +94,6 @@ TCaptura::~TCaptura() {
     ui->DBGrid1->SetDataSource(nullptr);
     ui->VNavegador1->SetDataSource(nullptr);
     ui->VRDBQbe1->SetDataset(nullptr);
-}
-
-template <typename Handler>
-void TCaptura::reportErrors(Handler&& handler) {
-    try {
-        handler();
-    } catch (...) {
-        framework::ErrorDisplay::showCurrentException();
-    }
 }
 
 bool TCaptura::MostrarCapturaCampo(kit::TVPField& campo) {
@@ -311,9 +295,9 @@ void TCaptura::copyLookUpValue() {
     if (const kit::SField* column = CdsTmp.FindField(lookUpField.trimmed()))
         campo.SetLookUpValue(column->AsString());
     else
-        showError(u" Error de parametrización de componente ["_s + campo.objectName() +
-                  u"] campo LookUpField ["_s + lookUpField +
-                  u"] no encontrado en query de consulta "_s);
+        framework::ErrorDisplay::Show(u" Error de parametrización de componente ["_s +
+                                      campo.objectName() + u"] campo LookUpField ["_s +
+                                      lookUpField + u"] no encontrado en query de consulta "_s);
 }
 
 void TCaptura::writeDestination(const QString& destino, const QString& valor) {
@@ -321,11 +305,6 @@ void TCaptura::writeDestination(const QString& destino, const QString& valor) {
     // The field's handlers see a Tag over 1000 while a lookup writes it.
     const int tag = field.Tag();
     field.SetTag(tag + 1000);
-    try {
-        field.SetAsString(valor);
-    } catch (...) {
-        field.SetTag(tag);
-        throw;
-    }
-    field.SetTag(tag);
+    const auto restoreTag = qScopeGuard([&field, tag] { field.SetTag(tag); });
+    field.SetAsString(valor);
 }

@@ -62,10 +62,6 @@ private:
     kit::SField* columnNamed(const QString& upperName) const;
     void writeDestination(const QString& destino, const QString& valor);
     void copyLookUpValue();
-    // Runs a handler wired to a widget; its errors go to the error display instead of
-    // unwinding through the toolkit.
-    template <typename Handler>
-    void reportErrors(Handler&& handler);
 
     std::unique_ptr<Ui::TCaptura> ui;
     kit::SClientDataSet CdsTmp;

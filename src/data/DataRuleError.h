@@ -1,15 +1,9 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "error/Error.h"
 
-// A value refused by a rule of the data module; what() is the UTF-8 of the Spanish message.
-class DataRuleError : public std::runtime_error {
+// A value refused by a rule of the data module.
+class DataRuleError : public platform::Error {
 public:
-    explicit DataRuleError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
-    const QString& message() const { return m_message; }
-
-private:
-    QString m_message;
+    using Error::Error;
 };

@@ -1,17 +1,11 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "error/Error.h"
 
-// A failure at the module's boundary; what() is the UTF-8 of the Spanish message.
-class ModuleError : public std::runtime_error {
+// A failure at the module's boundary.
+class ModuleError : public platform::Error {
 public:
-    explicit ModuleError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
-    const QString& message() const { return m_message; }
-
-private:
-    QString m_message;
+    using Error::Error;
 };
 
 // A text that is not the number it should hold.

@@ -12,11 +12,12 @@ using namespace Qt::StringLiterals;
 
 namespace framework {
 
-void ErrorDisplay::Show(const QString& message) {
+void ErrorDisplay::Show(const QString& message, const QString& detail) {
     const QString title = HostApplication::instance().Title();
     QMessageBox box(QMessageBox::Critical, title.isEmpty() ? u"Error"_s : title, message,
                     QMessageBox::Ok, QApplication::activeWindow());
     box.setObjectName(u"ErrorDisplay"_s);
+    box.setInformativeText(detail);
     box.button(QMessageBox::Ok)->setText(u"Aceptar"_s);
     kit::DialogRunner::run(box);
 }
@@ -25,6 +26,8 @@ void ErrorDisplay::showCurrentException() {
     try {
         throw;
     } catch (const EAbort&) {
+    } catch (const platform::Error& error) {
+        Show(error.message(), error.detail());
     } catch (const std::exception& error) {
         Show(QString::fromUtf8(error.what()));
     } catch (...) {

@@ -8,11 +8,11 @@
 
 namespace framework {
 
-// The one place where errors reach the user: a message box with the error's message, shown
-// through the dialog seam. Silent aborts pass without a box.
+// The one place where errors reach the user: a message box with the error's message and its
+// detail, shown through the dialog seam. Silent aborts pass without a box.
 class DIZ_FRAMEWORK_EXPORT ErrorDisplay {
 public:
-    static void Show(const QString& message);
+    static void Show(const QString& message, const QString& detail = {});
     // Shows the exception being handled; call it only from inside a catch block.
     static void showCurrentException();
     // Runs the work of a user's action and shows what it throws, so that no exception has to

@@ -1,19 +1,13 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "error/Error.h"
 
 namespace framework {
 
-// Failure of the framework; what() is the UTF-8 of the Spanish message.
-class FrameworkError : public std::runtime_error {
+// Failure of the framework.
+class FrameworkError : public platform::Error {
 public:
-    explicit FrameworkError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
-    const QString& message() const { return m_message; }
-
-private:
-    QString m_message;
+    using Error::Error;
 };
 
 // A menu asked for an entry it does not hold.

@@ -1,19 +1,13 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "error/Error.h"
 
 namespace kit {
 
-// Failure of the dataset layer; what() is the UTF-8 of the Spanish message.
-class EDatabaseError : public std::runtime_error {
+// Failure of the dataset layer.
+class EDatabaseError : public platform::Error {
 public:
-    explicit EDatabaseError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
-    const QString& message() const { return m_message; }
-
-private:
-    QString m_message;
+    using Error::Error;
 };
 
 // A text that does not convert to the field's type.

@@ -1,6 +1,7 @@
 #include "DataSetTableModel.h"
 
 #include "TDBGridColumns.h"
+#include "error/Error.h"
 #include "kit/SClientDataSet.h"
 
 using namespace Qt::StringLiterals;
@@ -93,8 +94,8 @@ QVariant DataSetTableModel::data(const QModelIndex& index, int role) const {
                 if (role == Qt::EditRole && index.row() == m_dataSet->RecNo() - 1)
                     return field->Text();
                 return m_dataSet->DisplayTextAt(index.row(), *field);
-            } catch (const std::exception& error) {
-                return QString(u"¡Error! "_s + QString::fromUtf8(error.what()));
+            } catch (const platform::Error& error) {
+                return QString(u"¡Error! "_s + error.message());
             }
         case Qt::BackgroundRole: {
             const QColor& color = index.row() % 2 == 0 ? m_colorA : m_colorB;

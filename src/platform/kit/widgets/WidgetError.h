@@ -1,19 +1,13 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "error/Error.h"
 
 namespace kit {
 
 // A widget used against its setup (missing field list, item without code...).
-class EWidgetError : public std::runtime_error {
+class EWidgetError : public platform::Error {
 public:
-    explicit EWidgetError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
-    const QString& message() const { return m_message; }
-
-private:
-    QString m_message;
+    using Error::Error;
 };
 
 }  // namespace kit
