@@ -2,25 +2,19 @@
 
 namespace kit {
 
-FieldDataLink::FieldDataLink(QObject* parent) : QObject(parent) {}
+FieldDataLink::FieldDataLink(QObject* parent) : QObject(parent) {
+    m_link.OnDataChange = [this](SField* field) { dataChanged(field); };
+    m_link.OnStateChange = [this] {
+        if (OnStateChange) OnStateChange();
+    };
+    m_link.OnUpdateData = [this] {
+        if (OnUpdateData) OnUpdateData();
+    };
+}
 
 void FieldDataLink::SetDataSource(SDataSource* dataSource) {
-    if (m_dataSource == dataSource) return;
-    disconnect(m_dataChange);
-    disconnect(m_stateChange);
-    disconnect(m_updateData);
-    m_dataSource = dataSource;
-    if (dataSource) {
-        m_dataChange =
-            connect(dataSource, &SDataSource::DataChange, this, &FieldDataLink::dataChanged);
-        m_stateChange = connect(dataSource, &SDataSource::StateChange, this, [this] {
-            if (OnStateChange) OnStateChange();
-        });
-        m_updateData = connect(dataSource, &SDataSource::UpdateData, this, [this] {
-            if (OnUpdateData) OnUpdateData();
-        });
-    }
-    if (OnStateChange) OnStateChange();
+    if (m_link.DataSource() == dataSource) return;
+    m_link.SetDataSource(dataSource);
     if (OnDataChange) OnDataChange();
 }
 
@@ -31,24 +25,10 @@ void FieldDataLink::SetDataField(const QString& name) {
     if (OnDataChange) OnDataChange();
 }
 
-SClientDataSet* FieldDataLink::DataSet() const {
-    return m_dataSource ? m_dataSource->DataSet() : nullptr;
-}
-
 SField* FieldDataLink::Field() const {
     SClientDataSet* dataSet = DataSet();
     if (!dataSet || !dataSet->Active() || m_dataField.isEmpty()) return nullptr;
     return dataSet->FindField(m_dataField);
-}
-
-bool FieldDataLink::Active() const {
-    const SClientDataSet* dataSet = DataSet();
-    return dataSet && dataSet->Active();
-}
-
-bool FieldDataLink::Editing() const {
-    const SClientDataSet* dataSet = DataSet();
-    return dataSet && dataSet->Editing();
 }
 
 bool FieldDataLink::CanModify(bool autoEdit) const {
@@ -57,9 +37,19 @@ bool FieldDataLink::CanModify(bool autoEdit) const {
     return Editing() || autoEdit;
 }
 
-void FieldDataLink::Edit() {
-    SClientDataSet* dataSet = DataSet();
-    if (dataSet && !Editing()) dataSet->Edit();
+bool FieldDataLink::Write(const QString& text) {
+    if (!Field()) return false;
+    // Shown again from the catch, not a guard: showing may itself throw.
+    try {
+        Edit();
+        // Starting an insert may have replaced the record the field reads.
+        if (SField* field = Field()) field->SetText(text);
+    } catch (...) {
+        if (OnDataChange) OnDataChange();
+        throw;
+    }
+    if (OnDataChange) OnDataChange();
+    return true;
 }
 
 void FieldDataLink::dataChanged(SField* field) {

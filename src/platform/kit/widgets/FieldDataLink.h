@@ -1,12 +1,10 @@
 #pragma once
 
-#include <QMetaObject>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <functional>
 
-#include "kit/SDataSource.h"
+#include "DataLink.h"
 
 namespace kit {
 
@@ -17,20 +15,24 @@ class FieldDataLink : public QObject {
 public:
     explicit FieldDataLink(QObject* parent = nullptr);
 
-    SDataSource* DataSource() const { return m_dataSource; }
+    SDataSource* DataSource() const { return m_link.DataSource(); }
     void SetDataSource(SDataSource* dataSource);
     const QString& DataField() const { return m_dataField; }
     void SetDataField(const QString& name);
 
-    SClientDataSet* DataSet() const;
+    SClientDataSet* DataSet() const { return m_link.DataSet(); }
     SField* Field() const;  // nullptr: no data source, no open dataset or no such field
-    bool Active() const;
-    bool Editing() const;
+    bool Active() const { return m_link.Active(); }
+    bool Editing() const { return m_link.Editing(); }
     // Whether the field may receive a value typed by the user (in the dataset's present state
     // or after AutoEdit puts it in edit).
     bool CanModify(bool autoEdit) const;
     // Puts the dataset in edit when it browses (an empty dataset starts a new record).
-    void Edit();
+    void Edit() { m_link.Edit(); }
+    // Writes what the user typed or chose into the field, putting the dataset in edit first;
+    // the widget shows the field again afterwards, also when the value is refused.
+    // False: there is no field to write.
+    bool Write(const QString& text);
 
     std::function<void()> OnDataChange;  // the record or this field changed
     std::function<void()> OnStateChange;
@@ -39,11 +41,8 @@ public:
 private:
     void dataChanged(SField* field);
 
-    QPointer<SDataSource> m_dataSource;
+    DataLink m_link;
     QString m_dataField;
-    QMetaObject::Connection m_dataChange;
-    QMetaObject::Connection m_stateChange;
-    QMetaObject::Connection m_updateData;
 };
 
 }  // namespace kit

@@ -27,17 +27,8 @@ void TDBCheckBox::showField() {
 void TDBCheckBox::updateState() { setEnabled(!m_readOnly && m_link.CanModify(true)); }
 
 void TDBCheckBox::nextCheckState() {
-    SField* field = Field();
-    if (!field || m_readOnly) return;
-    const bool ticked = !isChecked();
-    try {
-        m_link.Edit();
-        Field()->SetAsString(ticked ? m_valueChecked : m_valueUnchecked);
-    } catch (...) {
-        showField();
-        throw;
-    }
-    showField();
+    if (m_readOnly) return;
+    m_link.Write(isChecked() ? m_valueUnchecked : m_valueChecked);
 }
 
 }  // namespace kit

@@ -15,18 +15,15 @@ void TDBCmbCodigoBox::SetItemIndex(int index) {
 }
 
 void TDBCmbCodigoBox::choose(int index) {
-    SField* field = Field();
-    if (!field) return;
+    if (!Field()) return;
+    QString codigo;
     try {
-        const QString codigo = CodigoAt(index);
-        m_link.Edit();
-        Field()->SetAsString(codigo);
+        codigo = CodigoAt(index);
     } catch (...) {
-        showField();
+        showField();  // the box goes back to what the field holds
         throw;
     }
-    showField();
-    Q_EMIT Change();
+    if (m_link.Write(codigo)) Q_EMIT Change();
 }
 
 void TDBCmbCodigoBox::showField() {

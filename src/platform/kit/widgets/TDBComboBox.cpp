@@ -27,17 +27,7 @@ void TDBComboBox::SetItemIndex(int index) {
 }
 
 void TDBComboBox::choose(int index) {
-    SField* field = Field();
-    if (!field) return;
-    try {
-        m_link.Edit();
-        Field()->SetAsString(itemText(index));
-    } catch (...) {
-        showField();
-        throw;
-    }
-    showField();
-    Q_EMIT Change();
+    if (m_link.Write(itemText(index))) Q_EMIT Change();
 }
 
 void TDBComboBox::showField() {

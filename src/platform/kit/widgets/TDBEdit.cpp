@@ -108,18 +108,7 @@ void TDBEdit::focusOutEvent(QFocusEvent* event) {
 
 void TDBEdit::UpdateRecord() {
     if (!m_typed) return;
-    SField* field = Field();
-    if (!field) return;
-    const QString typed = text();  // starting an insert shows the new record's empty value
-    try {
-        m_link.Edit();
-        field = Field();
-        field->SetText(typed);
-    } catch (...) {
-        showField();
-        throw;
-    }
-    showField();
+    m_link.Write(text());
 }
 
 void TDBEdit::Reset() { showField(); }

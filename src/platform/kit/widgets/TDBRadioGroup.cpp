@@ -58,17 +58,7 @@ void TDBRadioGroup::rebuild() {
 }
 
 void TDBRadioGroup::choose(int index) {
-    SField* field = Field();
-    if (!field) return;
-    try {
-        m_link.Edit();
-        Field()->SetAsString(valueAt(index));
-    } catch (...) {
-        showField();
-        throw;
-    }
-    showField();
-    Q_EMIT Change();
+    if (m_link.Write(valueAt(index))) Q_EMIT Change();
 }
 
 void TDBRadioGroup::showField() {

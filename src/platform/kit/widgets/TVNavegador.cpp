@@ -54,6 +54,8 @@ QIcon moveIcon(bool toRight, bool withBar) {
 }  // namespace
 
 TVNavegador::TVNavegador(QWidget* parent) : QWidget(parent), m_visible(AllButtons()) {
+    m_link.OnDataChange = [this](SField*) { updateButtons(); };
+    m_link.OnStateChange = [this] { updateButtons(); };
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
@@ -84,23 +86,7 @@ TNavButtonSet TVNavegador::AllButtons() {
     return all;
 }
 
-void TVNavegador::SetDataSource(SDataSource* dataSource) {
-    if (m_dataSource == dataSource) return;
-    disconnect(m_dataChange);
-    disconnect(m_stateChange);
-    m_dataSource = dataSource;
-    if (dataSource) {
-        m_dataChange =
-            connect(dataSource, &SDataSource::DataChange, this, [this] { updateButtons(); });
-        m_stateChange =
-            connect(dataSource, &SDataSource::StateChange, this, [this] { updateButtons(); });
-    }
-    updateButtons();
-}
-
-SClientDataSet* TVNavegador::DataSet() const {
-    return m_dataSource ? m_dataSource->DataSet() : nullptr;
-}
+void TVNavegador::SetDataSource(SDataSource* dataSource) { m_link.SetDataSource(dataSource); }
 
 void TVNavegador::SetVisibleButtons(TNavButtonSet buttons) {
     m_visible = buttons;

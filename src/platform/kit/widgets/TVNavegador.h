@@ -1,12 +1,11 @@
 #pragma once
 
 #include <QFlags>
-#include <QPointer>
 #include <QToolButton>
 #include <QWidget>
 #include <array>
 
-#include "kit/SDataSource.h"
+#include "DataLink.h"
 
 namespace kit {
 
@@ -61,9 +60,9 @@ class TVNavegador : public QWidget {
 public:
     explicit TVNavegador(QWidget* parent = nullptr);
 
-    SDataSource* DataSource() const { return m_dataSource; }
+    SDataSource* DataSource() const { return m_link.DataSource(); }
     void SetDataSource(SDataSource* dataSource);
-    SClientDataSet* DataSet() const;
+    SClientDataSet* DataSet() const { return m_link.DataSet(); }
 
     static TNavButtonSet AllButtons();
     TNavButtonSet VisibleButtons() const { return m_visible; }
@@ -83,9 +82,7 @@ private:
     void updateButtons();
     void refresh(SClientDataSet& dataSet);
 
-    QPointer<SDataSource> m_dataSource;
-    QMetaObject::Connection m_dataChange;
-    QMetaObject::Connection m_stateChange;
+    DataLink m_link;
     std::array<QToolButton*, navigateButtonCount> m_buttons{};
     TNavButtonSet m_visible;
     bool m_confirmDelete = true;

@@ -16,6 +16,8 @@ TVelmarDBgrid::TVelmarDBgrid(QWidget* parent)
       m_colorFilaA(palette().color(QPalette::Base)),
       m_colorFilaB(QColor(236, 242, 250)),
       m_colorFoco(palette().color(QPalette::Highlight)) {
+    m_link.OnDataChange = [this](SField* field) { dataSetChanged(field); };
+    m_link.OnStateChange = [this] { stateChanged(); };
     setModel(&m_model);
     setItemDelegate(new GridDelegate(*this));
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -43,27 +45,11 @@ TVelmarDBgrid::TVelmarDBgrid(QWidget* parent)
 
 TVelmarDBgrid::~TVelmarDBgrid() {
     m_columns.m_onChanged = nullptr;
-    disconnect(m_dataChange);
-    disconnect(m_stateChange);
+    m_link.OnDataChange = nullptr;
+    m_link.OnStateChange = nullptr;
 }
 
-void TVelmarDBgrid::SetDataSource(SDataSource* dataSource) {
-    if (m_dataSource == dataSource) return;
-    disconnect(m_dataChange);
-    disconnect(m_stateChange);
-    m_dataSource = dataSource;
-    if (dataSource) {
-        m_dataChange =
-            connect(dataSource, &SDataSource::DataChange, this, &TVelmarDBgrid::dataSetChanged);
-        m_stateChange =
-            connect(dataSource, &SDataSource::StateChange, this, &TVelmarDBgrid::stateChanged);
-    }
-    stateChanged();
-}
-
-SClientDataSet* TVelmarDBgrid::DataSet() const {
-    return m_dataSource ? m_dataSource->DataSet() : nullptr;
-}
+void TVelmarDBgrid::SetDataSource(SDataSource* dataSource) { m_link.SetDataSource(dataSource); }
 
 void TVelmarDBgrid::SetColorFilaA(const QColor& color) {
     m_colorFilaA = color;

@@ -1,13 +1,12 @@
 #pragma once
 
 #include <QColor>
-#include <QPointer>
 #include <QTableView>
 #include <functional>
 
+#include "DataLink.h"
 #include "DataSetTableModel.h"
 #include "TDBGridColumns.h"
-#include "kit/SDataSource.h"
 
 namespace kit {
 
@@ -21,9 +20,9 @@ public:
     explicit TVelmarDBgrid(QWidget* parent = nullptr);
     ~TVelmarDBgrid() override;
 
-    SDataSource* DataSource() const { return m_dataSource; }
+    SDataSource* DataSource() const { return m_link.DataSource(); }
     void SetDataSource(SDataSource* dataSource);
-    SClientDataSet* DataSet() const;
+    SClientDataSet* DataSet() const { return m_link.DataSet(); }
 
     TDBGridColumns& Columns() { return m_columns; }
     const TDBGridColumns& Columns() const { return m_columns; }
@@ -80,9 +79,7 @@ private:
 
     TDBGridColumns m_columns;
     DataSetTableModel m_model;
-    QPointer<SDataSource> m_dataSource;
-    QMetaObject::Connection m_dataChange;
-    QMetaObject::Connection m_stateChange;
+    DataLink m_link;
     QColor m_colorFilaA;
     QColor m_colorFilaB;
     QColor m_colorFoco;
