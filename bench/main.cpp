@@ -20,6 +20,7 @@
 
 #include "BenchDatabase.h"
 #include "EngineRead.h"
+#include "TRegistroBench.h"
 #include "appserver/DatabaseUrl.h"
 #include "appserver/ScopedConnection.h"
 #include "appserver/ServerError.h"
@@ -64,6 +65,7 @@ struct Figures {
     double closeS = 0;
     double companyChangeSmallS = 0;
     double sortS = 0;
+    double tregistroS = 0;
 };
 
 FILE* g_table = stdout;
@@ -223,6 +225,9 @@ Figures measure(const Options& options, int workers) {
     });
     figures.descriptionsUs = described * 1e6 / std::max(1, records.RecordCount());
 
+    figures.tregistroS = medianOf(
+        options.repeats, [&] { return timeTRegistroExport(connection, records, db.company()); });
+
     measureLocate(dm, options, figures);
 
     figures.sortS = medianOf(options.repeats, [&] {
@@ -266,6 +271,11 @@ void printFigures(const Figures& f) {
             .arg(f.locateHashNs, 0, 'f', 1)
             .arg(ratio(f.locateNs, f.locateHashNs))
             .arg(f.locateLinearNs, 0, 'f', 0));
+    print(
+        u"  exportación T-Registro (7 estructuras)  %1 s | lectura QtSql de las filas: %2 s | "
+        "%3\n"_s.arg(f.tregistroS, 0, 'f', 3)
+            .arg(f.openQtSqlS, 0, 'f', 3)
+            .arg(ratio(f.tregistroS, f.openQtSqlS)));
     print(u"  cierre del conjunto                     %1 s\n"_s.arg(f.closeS, 0, 'f', 3));
     print(u"  cambio a la empresa pequeña             %1 s (objetivo <= 0.2 s)\n"_s.arg(
         f.companyChangeSmallS, 0, 'f', 3));
@@ -290,6 +300,7 @@ void printGrowth(const Figures& small, const Figures& large) {
     line(u"memoria"_s, small.bytesPerWorker * small.workers, large.bytesPerWorker * large.workers);
     line(u"descripciones"_s, small.descriptionsUs * small.workers,
          large.descriptionsUs * large.workers);
+    line(u"exportación T-Registro"_s, small.tregistroS, large.tregistroS);
     line(u"cierre"_s, small.closeS, large.closeS);
     line(u"cambio a la empresa pequeña"_s, small.companyChangeSmallS, large.companyChangeSmallS);
     line(u"orden"_s, small.sortS, large.sortS);
@@ -309,7 +320,8 @@ QJsonObject toJson(const Figures& f) {
             {u"locate_linear_ns"_s, f.locateLinearNs},
             {u"close_s"_s, f.closeS},
             {u"company_change_small_s"_s, f.companyChangeSmallS},
-            {u"sort_s"_s, f.sortS}};
+            {u"sort_s"_s, f.sortS},
+            {u"tregistro_s"_s, f.tregistroS}};
 }
 
 int positive(const QString& text, const QString& option) {

@@ -207,7 +207,8 @@ CREATE TABLE BI_EMPLE (
 );
 CREATE INDEX BI_EMPLE_INTE ON BI_EMPLE (COD_EMPR, COD_INTE);
 
--- Family members of the employees; PAR_FAMI is the SUNAT family link code
+-- Family members of the employees; PAR_FAMI is the SUNAT family link code, FEC_CONC the
+-- month of conception of a pregnant dependant (link 04)
 CREATE TABLE BI_FAMIL (
     COD_EMPR SMALLINT NOT NULL,
     COD_EMPL DOUBLE PRECISION NOT NULL,
@@ -217,6 +218,7 @@ CREATE TABLE BI_FAMIL (
     PAR_FAMI CHAR(2) COLLATE RTRIM,
     SEX_FAMI CHAR(1) COLLATE RTRIM,
     FEC_NACI TIMESTAMP,
+    FEC_CONC TIMESTAMP,
     CONSTRAINT PK_BI_FAMIL PRIMARY KEY (COD_EMPR, COD_EMPL, COD_FAMI)
 );
 

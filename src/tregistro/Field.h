@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "Subject.h"
+
+namespace tregistro {
+
+// How the registry's validator reads a field.
+enum class FieldKind {
+    Text,      // free text
+    Digits,    // only digits
+    Code,      // a code of a table (table or tableFor)
+    Date,      // dd/mm/aaaa
+    Ruc,       // 11 digits with SUNAT's check digit
+    Document,  // a document number: a DNI has 8 digits
+    Email,
+};
+
+// One field of a structure's record: where it stands, what it is written from, how wide it
+// may be, which code table it takes and when it applies. A field that does not apply to a
+// record is written empty and not checked.
+struct Field {
+    using Source = std::function<QString(const Subject&)>;
+    using Condition = std::function<bool(const Subject&)>;
+    // An explanation when the value breaks a rule of its own, else empty.
+    using Rule = std::function<QString(const Subject&, const QString& value)>;
+
+    int number = 0;
+    QString name;
+    Source source;
+    int width = 0;
+    FieldKind kind = FieldKind::Text;
+    QString table;
+    Condition applies;   // none: always
+    Condition required;  // none: optional
+    Rule rule;
+    std::function<QString(const Subject&)> tableFor;  // a table that depends on the record
+    QString missing;  // why a required value is missing, when more can be said than that
+};
+
+}  // namespace tregistro

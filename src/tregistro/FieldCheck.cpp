@@ -1,0 +1,104 @@
+#include "FieldCheck.h"
+
+#include <QRegularExpression>
+#include <QStringEncoder>
+
+using namespace Qt::StringLiterals;
+
+namespace tregistro {
+namespace {
+
+bool allDigits(const QString& value) {
+    for (QChar c : value)
+        if (c < u'0' || c > u'9') return false;
+    return true;
+}
+
+QString dateProblem(const QString& value) {
+    static const QRegularExpression pattern(u"^\\d\\d/\\d\\d/\\d\\d\\d\\d$"_s);
+    if (!pattern.match(value).hasMatch() || !QDate::fromString(value, u"dd/MM/yyyy"_s).isValid())
+        return u"No es una fecha válida: se escribe dd/mm/aaaa"_s;
+    return {};
+}
+
+}  // namespace
+
+FieldCheck::FieldCheck(const CodeTables& codes, Encoding encoding)
+    : m_codes(codes), m_encoding(encoding) {}
+
+int FieldCheck::rucCheckDigit(const QString& firstTen) {
+    static const int weights[] = {5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
+    int sum = 0;
+    for (int i = 0; i < 10; ++i) sum += (firstTen.at(i).unicode() - u'0') * weights[i];
+    const int digit = 11 - sum % 11;
+    return digit == 10 ? 0 : digit == 11 ? 1 : digit;
+}
+
+QString FieldCheck::rucProblem(const QString& ruc) {
+    if (ruc.size() != 11 || !allDigits(ruc)) return u"El RUC debe tener 11 dígitos"_s;
+    static const QStringList prefixes{u"10"_s, u"15"_s, u"16"_s, u"17"_s, u"20"_s};
+    if (!prefixes.contains(ruc.left(2))) return u"Un RUC empieza por 10, 15, 16, 17 o 20"_s;
+    const int digit = rucCheckDigit(ruc.left(10));
+    if (ruc.at(10).unicode() - u'0' != digit)
+        return u"El dígito verificador del RUC no corresponde: debería ser %1"_s.arg(digit);
+    return {};
+}
+
+bool FieldCheck::encodable(QChar character) const {
+    if (m_encoding == Encoding::Utf8 || character.unicode() < 0x80) return true;
+    const auto known = m_encodable.constFind(character.unicode());
+    if (known != m_encodable.cend()) return *known;
+    QStringEncoder encoder(encodingName(m_encoding).toLatin1().constData());
+    const QByteArray bytes = encoder.encode(QString(character));
+    const bool ok = !encoder.hasError() && !bytes.isEmpty();
+    m_encodable.insert(character.unicode(), ok);
+    return ok;
+}
+
+QString FieldCheck::problem(const Field& field, const Subject& subject,
+                            const QString& value) const {
+    if (value.isEmpty()) {
+        if (!field.required || !field.required(subject)) return {};
+        return field.missing.isEmpty() ? u"Falta el dato, que es obligatorio"_s : field.missing;
+    }
+    if (value.size() > field.width)
+        return u"Tiene %1 caracteres y el campo admite %2"_s.arg(value.size()).arg(field.width);
+    for (QChar c : value) {
+        if (c == u'|') return u"Contiene «|», que separa los campos del archivo"_s;
+        if (c == u'\r' || c == u'\n') return u"Contiene un salto de línea"_s;
+        if (!encodable(c))
+            return u"El carácter «%1» no se puede escribir en %2"_s.arg(c,
+                                                                        encodingLabel(m_encoding));
+    }
+    switch (field.kind) {
+        case FieldKind::Text:
+            break;
+        case FieldKind::Digits:
+            if (!allDigits(value)) return u"Solo admite dígitos"_s;
+            break;
+        case FieldKind::Code: {
+            const QString table = field.tableFor ? field.tableFor(subject) : field.table;
+            if (!m_codes.knows(table, value))
+                return u"El código «%1» no está en %2"_s.arg(value, CodeTables::title(table));
+            break;
+        }
+        case FieldKind::Date:
+            if (const QString problem = dateProblem(value); !problem.isEmpty()) return problem;
+            break;
+        case FieldKind::Ruc:
+            if (const QString problem = rucProblem(value); !problem.isEmpty()) return problem;
+            break;
+        case FieldKind::Document:
+            if (subject.documentType() == u"01"_s && (value.size() != 8 || !allDigits(value)))
+                return u"Un DNI tiene 8 dígitos"_s;
+            break;
+        case FieldKind::Email: {
+            static const QRegularExpression pattern(u"^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"_s);
+            if (!pattern.match(value).hasMatch()) return u"No es una dirección de correo válida"_s;
+            break;
+        }
+    }
+    return field.rule ? field.rule(subject, value) : QString();
+}
+
+}  // namespace tregistro

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include "CodeTables.h"
+#include "ExportSettings.h"
+#include "Field.h"
+
+namespace tregistro {
+
+// The checks of the registry's validator on one value: presence, width, the characters the
+// format and the character set allow, digits, dates, codes, RUC and DNI.
+class FieldCheck {
+public:
+    FieldCheck(const CodeTables& codes, Encoding encoding);
+
+    // The Spanish explanation of what is wrong with the value, or empty.
+    QString problem(const Field& field, const Subject& subject, const QString& value) const;
+
+    // Empty when the RUC is valid, else why not.
+    static QString rucProblem(const QString& ruc);
+    // SUNAT's check digit of the first ten digits.
+    static int rucCheckDigit(const QString& firstTen);
+
+private:
+    bool encodable(QChar character) const;
+
+    const CodeTables& m_codes;
+    Encoding m_encoding;
+    mutable QHash<char16_t, bool> m_encodable;
+};
+
+}  // namespace tregistro

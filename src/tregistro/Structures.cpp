@@ -1,0 +1,730 @@
+#include <QSet>
+
+#include "Structure.h"
+#include "TRegistroError.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tregistro {
+namespace {
+
+using S = const Subject&;
+using K = FieldKind;
+
+bool always(S) { return true; }
+
+Field::Source worker(const QString& column) {
+    return [column](S s) { return plainText(s.worker_(column)); };
+}
+Field::Source workerCode(const QString& column, int width) {
+    return [column, width](S s) { return digitsCode(s.worker_(column), width); };
+}
+Field::Source workerFlag(const QString& column) {
+    return [column](S s) { return flagText(s.worker_(column)); };
+}
+Field::Source nothing() {
+    return [](S) { return QString(); };
+}
+
+bool foreignDocument(const QString& type) { return type == u"07"_s || type == u"24"_s; }
+
+// Worker types, regimes and codes held as flags or numbers in the record.
+bool isCas(S s) { return s.worker_(u"TIP_TRAB"_s).toInt() == 67; }
+bool inPrivatePensionSystem(S s) {
+    const int regime = s.worker_(u"REG_PENS"_s).toInt();
+    return regime >= 21 && regime <= 25;
+}
+
+// The three fields every record starts with: the person's identity document.
+std::vector<Field> identity() {
+    return {
+        {.number = 1,
+         .name = u"Tipo de documento"_s,
+         .source = [](S s) { return s.documentType(); },
+         .width = 2,
+         .kind = K::Code,
+         .table = u"T3"_s,
+         .required = always},
+        {.number = 2,
+         .name = u"Número de documento"_s,
+         .source = [](S s) { return s.documentNumber(); },
+         .width = 15,
+         .kind = K::Document,
+         .required = always},
+        {.number = 3,
+         .name = u"País emisor del documento"_s,
+         .source = nothing(),
+         .width = 3,
+         .kind = K::Code,
+         .table = u"T26"_s,
+         .applies = [](S s) { return foreignDocument(s.documentType()); },
+         .required = always,
+         .missing = u"Falta el país emisor, obligatorio para pasaporte y documento de identidad "
+                    u"extranjero: el módulo no lo guarda"_s},
+    };
+}
+
+const QString kAddressParts[] = {u"TIV"_s, u"NBV"_s, u"NUV"_s, u"DTO"_s, u"INT"_s,
+                                 u"MAN"_s, u"LOT"_s, u"KIL"_s, u"BLK"_s, u"ETA"_s,
+                                 u"TIZ"_s, u"NBZ"_s, u"REF"_s};
+
+QString partColumn(const QString& part, int address) {
+    return u"%1_DIR%2"_s.arg(part).arg(address);
+}
+
+bool hasPart(S s, const QString& part, int address) {
+    return !s.addressValue(partColumn(part, address)).toString().isEmpty();
+}
+
+// An address is given when any of its parts or its department is.
+bool addressGiven(S s, int address) {
+    for (const QString& part : kAddressParts)
+        if (hasPart(s, part, address)) return true;
+    return !s.addressValue(u"DTO_DSU%1"_s.arg(address)).isNull();
+}
+
+QString ubigeoOf(S s, int address) {
+    const QVariant& department = s.addressValue(u"DTO_DSU%1"_s.arg(address));
+    const QVariant& province = s.addressValue(u"MPI_DSU%1"_s.arg(address));
+    const QVariant& district = s.addressValue(u"LOC_DSU%1"_s.arg(address));
+    if (department.isNull() || province.isNull() || district.isNull()) return {};
+    return digitsCode(department, 2) + digitsCode(province, 2) + digitsCode(district, 2);
+}
+
+// The fourteen fields of an address, from the address parts of the record that has them.
+void appendAddress(std::vector<Field>& fields, int first, int address,
+                   const Field::Condition& applies) {
+    const QString prefix = u"Dirección %1 - "_s.arg(address);
+    const auto text = [address](const QString& part) {
+        return
+            [column = partColumn(part, address)](S s) { return plainText(s.addressValue(column)); };
+    };
+    const auto partGiven = [address](const QString& part) {
+        return [part, address](S s) { return hasPart(s, part, address); };
+    };
+    const struct {
+        QString part, name;
+        int width;
+        FieldKind kind;
+        QString table;
+    } parts[] = {
+        {u"TIV"_s, u"tipo de vía"_s, 2, K::Code, u"T5"_s},
+        {u"NBV"_s, u"nombre de vía"_s, 20, K::Text, {}},
+        {u"NUV"_s, u"número"_s, 4, K::Text, {}},
+        {u"DTO"_s, u"departamento"_s, 4, K::Text, {}},
+        {u"INT"_s, u"interior"_s, 4, K::Text, {}},
+        {u"MAN"_s, u"manzana"_s, 4, K::Text, {}},
+        {u"LOT"_s, u"lote"_s, 4, K::Text, {}},
+        {u"KIL"_s, u"kilómetro"_s, 4, K::Text, {}},
+        {u"BLK"_s, u"block"_s, 4, K::Text, {}},
+        {u"ETA"_s, u"etapa"_s, 4, K::Text, {}},
+        {u"TIZ"_s, u"tipo de zona"_s, 2, K::Code, u"T6"_s},
+        {u"NBZ"_s, u"nombre de zona"_s, 20, K::Text, {}},
+        {u"REF"_s, u"referencia"_s, 40, K::Text, {}},
+    };
+    int number = first;
+    for (const auto& part : parts) {
+        Field field{.number = number++,
+                    .name = prefix + part.name,
+                    .source = text(part.part),
+                    .width = part.width,
+                    .kind = part.kind,
+                    .table = part.table,
+                    .applies = applies};
+        if (part.part == u"TIV"_s) {
+            // A street or a zone must be named; a street type goes with a street name.
+            field.required = [address](S s) {
+                return hasPart(s, u"NBV"_s, address) ||
+                       (!hasPart(s, u"NBZ"_s, address) && !hasPart(s, u"TIZ"_s, address));
+            };
+            field.missing = u"Falta el tipo de vía: la dirección necesita una vía o una zona"_s;
+        } else if (part.part == u"NBV"_s) {
+            field.required = partGiven(u"TIV"_s);
+        } else if (part.part == u"TIZ"_s) {
+            field.required = partGiven(u"NBZ"_s);
+        } else if (part.part == u"NBZ"_s) {
+            field.required = partGiven(u"TIZ"_s);
+        }
+        fields.push_back(std::move(field));
+    }
+    fields.push_back(
+        {.number = number,
+         .name = prefix + u"UBIGEO"_s,
+         .source = [address](S s) { return ubigeoOf(s, address); },
+         .width = 6,
+         .kind = K::Code,
+         .table = u"T28"_s,
+         .applies = applies,
+         .required = always,
+         .rule =
+             [address](S s, const QString&) {
+                 const QVariant& country = s.addressValue(u"PAI_DSU%1"_s.arg(address));
+                 if (!country.isNull() && country.toInt() != 604)
+                     return u"La dirección está fuera del Perú (país %1): el registro solo "
+                            u"admite direcciones del Perú"_s.arg(country.toInt());
+                 return QString();
+             },
+         .missing = u"Falta el departamento, la provincia o el distrito de la dirección"_s});
+}
+
+// One record per person: a person with several worker records is written once.
+std::vector<Subject> people(const ExportData& data, const ExportSettings& settings,
+                            const std::function<bool(S)>& which) {
+    std::vector<Subject> subjects;
+    QSet<QString> seen;
+    for (int row = 0; row < data.workers.rowCount(); ++row) {
+        const Subject subject{&data, &settings, row};
+        if (which && !which(subject)) continue;
+        const QString key = data.employeeOf(row) < 0
+                                ? QString(u"E"_s + plainText(subject.worker_(u"COD_EMPL"_s)))
+                                : QString(subject.documentType() + u'|' + subject.documentNumber());
+        if (seen.contains(key)) continue;
+        seen.insert(key);
+        subjects.push_back(subject);
+    }
+    return subjects;
+}
+
+Structure personalData() {
+    Structure s{.number = 4, .title = u"Datos personales"_s, .extension = u".ide"_s};
+    s.fields = identity();
+    const auto employee = [](const QString& column) {
+        return [column](S s) { return plainText(s.employee(column)); };
+    };
+    const std::vector<Field> own{
+        {.number = 4,
+         .name = u"Fecha de nacimiento"_s,
+         .source = employee(u"FEC_NACI"_s),
+         .width = 10,
+         .kind = K::Date,
+         .required = always,
+         .rule =
+             [](S, const QString& value) {
+                 return QDate::fromString(value, u"dd/MM/yyyy"_s) > QDate::currentDate()
+                            ? u"La fecha de nacimiento es posterior a hoy"_s
+                            : QString();
+             }},
+        {.number = 5,
+         .name = u"Apellido paterno"_s,
+         .source = [](S s) { return firstSurname(s.employee(u"APE_EMPL"_s).toString()); },
+         .width = 40,
+         .required = always},
+        {.number = 6,
+         .name = u"Apellido materno"_s,
+         .source = [](S s) { return secondSurname(s.employee(u"APE_EMPL"_s).toString()); },
+         .width = 40},
+        {.number = 7,
+         .name = u"Nombres"_s,
+         .source = employee(u"NOM_EMPL"_s),
+         .width = 40,
+         .required = always},
+        {.number = 8,
+         .name = u"Sexo"_s,
+         .source = [](S s) { return sexText(s.employee(u"SEX_EMPL"_s)); },
+         .width = 1,
+         .kind = K::Code,
+         .table = u"SEXO"_s,
+         .required = always},
+        {.number = 9,
+         .name = u"Nacionalidad"_s,
+         .source =
+             [](S s) { return s.documentType() == u"01"_s ? s.settings->nationality : QString(); },
+         .width = 4,
+         .kind = K::Digits,
+         .required = always,
+         .missing = u"Falta la nacionalidad: el módulo solo la conoce para quien tiene DNI"_s},
+        {.number = 10, .name = u"Código de larga distancia"_s, .source = nothing(), .width = 3},
+        {.number = 11,
+         .name = u"Teléfono"_s,
+         .source = employee(u"TEL_EMPL"_s),
+         .width = 9,
+         .kind = K::Digits},
+        {.number = 12,
+         .name = u"Correo electrónico"_s,
+         .source = employee(u"EMA_EMPL"_s),
+         .width = 50,
+         .kind = K::Email},
+    };
+    s.fields.insert(s.fields.end(), own.begin(), own.end());
+    appendAddress(s.fields, 13, 1, always);
+    appendAddress(s.fields, 27, 2, [](S s) { return addressGiven(s, 2); });
+    s.fields.push_back({.number = 41,
+                        .name = u"Dirección para el centro asistencial de EsSalud"_s,
+                        .source = worker(u"DIR_RSUN"_s),
+                        .width = 1,
+                        .kind = K::Code,
+                        .table = u"DIRECCION"_s,
+                        .applies = [](S s) { return addressGiven(s, 1) && addressGiven(s, 2); },
+                        .required = always});
+    s.records = [](const ExportData& data, const ExportSettings& settings, std::deque<Period>&) {
+        return people(data, settings, {});
+    };
+    return s;
+}
+
+Field flagField(int number, const QString& name, const QString& column) {
+    return {.number = number,
+            .name = name,
+            .source = workerFlag(column),
+            .width = 1,
+            .kind = K::Code,
+            .table = u"SINO"_s,
+            .required = always};
+}
+
+Field codeField(int number, const QString& name, const QString& column, int width,
+                const QString& table) {
+    return {.number = number,
+            .name = name,
+            .source = workerCode(column, width),
+            .width = width,
+            .kind = K::Code,
+            .table = table,
+            .required = always};
+}
+
+Field disabilityField(int number) {
+    return {.number = number,
+            .name = u"Discapacidad"_s,
+            .source = [](S s) { return s.settings->disability; },
+            .width = 1,
+            .kind = K::Code,
+            .table = u"SINO"_s,
+            .required = always};
+}
+
+Field occupationField(int number) {
+    return {.number = number,
+            .name = u"Ocupación"_s,
+            .source = worker(u"OCU_PACI"_s),
+            .width = 6,
+            .kind = K::Code,
+            .table = u"T10"_s,
+            .required = always};
+}
+
+Structure workerData() {
+    Structure s{.number = 5, .title = u"Datos del trabajador"_s, .extension = u".tra"_s};
+    s.fields = identity();
+    const std::vector<Field> own{
+        codeField(4, u"Régimen laboral"_s, u"REG_LABO"_s, 2, u"T33"_s),
+        codeField(5, u"Nivel educativo"_s, u"NIV_EDUC"_s, 2, u"T9"_s),
+        occupationField(6),
+        disabilityField(7),
+        {.number = 8,
+         .name = u"CUSPP"_s,
+         .source = worker(u"NUM_CUSS"_s),
+         .width = 12,
+         .applies = inPrivatePensionSystem,
+         .required = always,
+         .missing = u"Falta el CUSPP, obligatorio en el sistema privado de pensiones"_s},
+        codeField(9, u"SCTR pensión"_s, u"SCT_PENS"_s, 1, u"SCTR_PENSION"_s),
+        codeField(10, u"Tipo de contrato"_s, u"TIP_CONT"_s, 2, u"T12"_s),
+        flagField(11, u"Régimen alternativo"_s, u"REG_ALTE"_s),
+        flagField(12, u"Jornada máxima"_s, u"JOR_MAXI"_s),
+        flagField(13, u"Horario nocturno"_s, u"HOR_NOCT"_s),
+        flagField(14, u"Sindicalizado"_s, u"SIN_DICA"_s),
+        codeField(15, u"Periodicidad de la remuneración"_s, u"PER_REMU"_s, 1, u"T13"_s),
+        {.number = 16, .name = u"Remuneración básica inicial"_s, .source = nothing(), .width = 10},
+        codeField(17, u"Situación del trabajador"_s, u"SIT_TRAB"_s, 1, u"T15"_s),
+        flagField(18, u"Renta de quinta categoría exonerada"_s, u"QUI_EXON"_s),
+        codeField(19, u"Situación especial"_s, u"SIT_ESPT"_s, 1, u"T35"_s),
+        codeField(20, u"Tipo de pago"_s, u"TIP_PAGO"_s, 1, u"T16"_s),
+        codeField(21, u"Categoría ocupacional"_s, u"CAT_OCEM"_s, 2, u"T24"_s),
+        codeField(22, u"Convenio para evitar la doble tributación"_s, u"CON_DOTR"_s, 1, u"T25"_s),
+        {.number = 23,
+         .name = u"RUC (trabajador CAS)"_s,
+         .source = worker(u"RUC_TIPO"_s),
+         .width = 11,
+         .kind = K::Ruc,
+         .applies = isCas,
+         .required = always,
+         .missing = u"Falta el RUC, obligatorio para el tipo de trabajador 67 (CAS)"_s},
+    };
+    s.fields.insert(s.fields.end(), own.begin(), own.end());
+    s.records = [](const ExportData& data, const ExportSettings& settings, std::deque<Period>&) {
+        return people(data, settings, [](S s) { return s.category() == Category::Worker; });
+    };
+    return s;
+}
+
+Structure traineeData() {
+    Structure s{.number = 9, .title = u"Personal en formación"_s, .extension = u".pfl"_s};
+    s.fields = identity();
+    const std::vector<Field> own{
+        codeField(4, u"Modalidad formativa"_s, u"TIP_MOFO"_s, 2, u"T18"_s),
+        codeField(5, u"Seguro médico"_s, u"SEG_PRIV"_s, 1, u"SEGURO"_s),
+        codeField(6, u"Nivel educativo"_s, u"NIV_EDUC"_s, 2, u"T9"_s),
+        occupationField(7),
+        flagField(8, u"Madre con responsabilidad familiar"_s, u"MAD_RESF"_s),
+        disabilityField(9),
+        {.number = 10,
+         .name = u"Tipo de centro de formación"_s,
+         .source =
+             [](S s) {
+                 // Held as "01" to "04"; the registry takes the digit.
+                 const QString type = s.worker_(u"TIP_CEFO"_s).toString();
+                 return type.size() == 2 && type.startsWith(u'0') ? type.mid(1) : type;
+             },
+         .width = 1,
+         .kind = K::Code,
+         .table = u"CENTRO"_s,
+         .required = always},
+        flagField(11, u"Horario nocturno"_s, u"HOR_NOCT"_s),
+    };
+    s.fields.insert(s.fields.end(), own.begin(), own.end());
+    s.records = [](const ExportData& data, const ExportSettings& settings, std::deque<Period>&) {
+        return people(data, settings, [](S s) { return s.category() == Category::Trainee; });
+    };
+    return s;
+}
+
+Structure thirdPartyData() {
+    Structure s{.number = 10, .title = u"Personal de terceros"_s, .extension = u".ter"_s};
+    s.fields = identity();
+    s.fields.push_back({.number = 4,
+                        .name = u"RUC del empleador que destaca o desplaza"_s,
+                        .source = worker(u"RUC_DERE"_s),
+                        .width = 11,
+                        .kind = K::Ruc,
+                        .required = always});
+    s.fields.push_back(codeField(5, u"SCTR pensión"_s, u"SCT_PENS"_s, 1, u"SCTR_PENSION"_s));
+    s.records = [](const ExportData& data, const ExportSettings& settings, std::deque<Period>&) {
+        return people(data, settings, [](S s) { return s.category() == Category::ThirdParty; });
+    };
+    return s;
+}
+
+bool postedOut(S s) { return s.worker_(u"DES_DEEN"_s).toString() == u"S"_s; }
+
+Structure establishments() {
+    Structure s{.number = 17, .title = u"Establecimientos"_s, .extension = u".est"_s};
+    s.fields = identity();
+    s.fields.push_back(
+        {.number = 4,
+         .name = u"RUC del empleador del establecimiento"_s,
+         .source =
+             [](S s) { return postedOut(s) ? plainText(s.worker_(u"RUC_DEDE"_s)) : s.data->ruc; },
+         .width = 11,
+         .kind = K::Ruc,
+         .required = always});
+    s.fields.push_back({.number = 5,
+                        .name = u"Código del establecimiento"_s,
+                        .source =
+                            [](S s) {
+                                return postedOut(s) ? s.worker_(u"CES_DEDE"_s).toString()
+                                                    : s.settings->ownEstablishment;
+                            },
+                        .width = 4,
+                        .kind = K::Digits,
+                        .required = always});
+    s.records = [](const ExportData& data, const ExportSettings& settings, std::deque<Period>&) {
+        return people(data, settings, {});
+    };
+    return s;
+}
+
+QString periodTable(S s) {
+    switch (s.period->type) {
+        case 2:
+            return u"T8"_s;
+        case 3:
+            return u"T32"_s;
+        case 4:
+            return u"T11"_s;
+        default:
+            return u"SCTR_SALUD"_s;
+    }
+}
+
+bool withEps(S s) {
+    return s.period->type == 3 && (s.period->code == u"01"_s || s.period->code == u"03"_s);
+}
+
+Structure periods() {
+    Structure s{.number = 11, .title = u"Periodos"_s, .extension = u".per"_s};
+    s.fields = identity();
+    const std::vector<Field> own{
+        {.number = 4,
+         .name = u"Categoría"_s,
+         .source = [](S s) { return QString::number(int(s.category())); },
+         .width = 1,
+         .kind = K::Code,
+         .table = u"CATEGORIA"_s,
+         .required = always},
+        {.number = 5,
+         .name = u"Tipo de registro"_s,
+         .source = [](S s) { return QString::number(s.period->type); },
+         .width = 1,
+         .kind = K::Code,
+         .table = u"REGISTRO"_s,
+         .required = always},
+        {.number = 6,
+         .name = u"Fecha de inicio"_s,
+         .source = [](S s) { return dateText(s.period->start); },
+         .width = 10,
+         .kind = K::Date,
+         .required = always,
+         .missing = u"Falta la fecha de inicio: el contrato no tiene fecha de ingreso"_s},
+        {.number = 7,
+         .name = u"Fecha de fin"_s,
+         .source = [](S s) { return dateText(s.period->end); },
+         .width = 10,
+         .kind = K::Date,
+         .rule =
+             [](S s, const QString&) {
+                 return s.period->start.isValid() && s.period->end < s.period->start
+                            ? u"El periodo termina antes de empezar (%1): revise las fechas de "
+                              u"novedad del histórico"_s.arg(dateText(s.period->start))
+                            : QString();
+             }},
+        {.number = 8,
+         .name = u"Código del periodo"_s,
+         .source = [](S s) { return s.period->code; },
+         .width = 2,
+         .kind = K::Code,
+         .applies = [](S s) { return s.period->type != 1; },
+         .required = always,
+         .tableFor = periodTable},
+        {.number = 9,
+         .name = u"EPS o servicios propios"_s,
+         .source = [](S s) { return digitsCode(s.worker_(u"EPS_CODI"_s), 1); },
+         .width = 1,
+         .kind = K::Code,
+         .table = u"T14"_s,
+         .applies = withEps,
+         .required = always,
+         .missing = u"Falta la EPS, obligatoria con los regímenes de salud 01 y 03"_s},
+    };
+    s.fields.insert(s.fields.end(), own.begin(), own.end());
+    s.records = [](const ExportData& data, const ExportSettings& settings,
+                   std::deque<Period>& store) {
+        std::vector<Subject> subjects;
+        for (int row = 0; row < data.workers.rowCount(); ++row) {
+            const Subject worker{&data, &settings, row};
+            for (const Period& period : periodsOf(worker)) {
+                store.push_back(period);
+                Subject subject = worker;
+                subject.period = &store.back();
+                subjects.push_back(subject);
+            }
+        }
+        return subjects;
+    };
+    return s;
+}
+
+QString dependantsNumber(S s) { return digitsCode(s.dependant_(u"COD_FAMI"_s), 8); }
+
+// Addresses of a dependant go to the registry only for a minor with DNI (the others' come
+// from RENIEC); the module holds no other document for dependants.
+bool dependantsAddressApplies(S s) {
+    const QDate birth = s.family(u"FEC_NACI"_s).toDate();
+    return birth.isValid() && birth.addYears(18) > s.settings->dependantsDate;
+}
+
+Structure dependantsRegistration() {
+    Structure s{.number = 13, .title = u"Derechohabientes (altas)"_s};
+    const auto family = [](const QString& column) {
+        return [column](S s) { return plainText(s.family(column)); };
+    };
+    s.fields = {
+        {.number = 1,
+         .name = u"Tipo de documento del trabajador"_s,
+         .source = [](S s) { return s.documentType(); },
+         .width = 2,
+         .kind = K::Code,
+         .table = u"T3"_s,
+         .required = always},
+        {.number = 2,
+         .name = u"Número de documento del trabajador"_s,
+         .source = [](S s) { return s.documentNumber(); },
+         .width = 15,
+         .kind = K::Document,
+         .required = always},
+        {.number = 3,
+         .name = u"Tipo de documento del derechohabiente"_s,
+         .source = [](S) { return u"01"_s; },
+         .width = 2,
+         .kind = K::Code,
+         .table = u"T3"_s,
+         .required = always},
+        {.number = 4,
+         .name = u"Número de documento del derechohabiente"_s,
+         .source = dependantsNumber,
+         .width = 15,
+         .kind = K::Digits,
+         .required = always,
+         .rule =
+             [](S, const QString& value) {
+                 return value.size() == 8 ? QString() : u"Un DNI tiene 8 dígitos"_s;
+             }},
+        {.number = 5, .name = u"País emisor del documento"_s, .source = nothing(), .width = 3},
+        {.number = 6,
+         .name = u"Fecha de nacimiento"_s,
+         .source = family(u"FEC_NACI"_s),
+         .width = 10,
+         .kind = K::Date,
+         .required = always},
+        {.number = 7,
+         .name = u"Apellido paterno"_s,
+         .source = [](S s) { return firstSurname(s.family(u"APE_FAMI"_s).toString()); },
+         .width = 40,
+         .required = always},
+        {.number = 8,
+         .name = u"Apellido materno"_s,
+         .source = [](S s) { return secondSurname(s.family(u"APE_FAMI"_s).toString()); },
+         .width = 40},
+        {.number = 9,
+         .name = u"Nombres"_s,
+         .source = family(u"NOM_FAMI"_s),
+         .width = 40,
+         .required = always},
+        {.number = 10,
+         .name = u"Sexo"_s,
+         .source = [](S s) { return sexText(s.family(u"SEX_FAMI"_s)); },
+         .width = 1,
+         .kind = K::Code,
+         .table = u"SEXO"_s,
+         .required = always},
+        {.number = 11,
+         .name = u"Vínculo familiar"_s,
+         .source = family(u"PAR_FAMI"_s),
+         .width = 2,
+         .kind = K::Code,
+         .table = u"T19"_s,
+         .required = always},
+        {.number = 12,
+         .name = u"Documento que acredita el vínculo"_s,
+         .source = nothing(),
+         .width = 2},
+        {.number = 13,
+         .name = u"Número del documento que acredita el vínculo"_s,
+         .source = nothing(),
+         .width = 20},
+        {.number = 14,
+         .name = u"Mes de concepción"_s,
+         .source =
+             [](S s) {
+                 const QDate conception = s.family(u"FEC_CONC"_s).toDate();
+                 return conception.isValid() ? conception.toString(u"MMyyyy"_s) : QString();
+             },
+         .width = 6,
+         .kind = K::Digits,
+         .applies = [](S s) { return s.family(u"PAR_FAMI"_s).toString() == u"04"_s; },
+         .required = always,
+         .missing = u"Falta el mes de concepción, obligatorio para la gestante"_s},
+    };
+    appendAddress(s.fields, 15, 1, dependantsAddressApplies);
+    appendAddress(s.fields, 29, 2,
+                  [](S s) { return dependantsAddressApplies(s) && addressGiven(s, 2); });
+    s.fields.push_back({.number = 43,
+                        .name = u"Dirección para el centro asistencial de EsSalud"_s,
+                        .source = [](S s) { return plainText(s.dependant_(u"DIR_RSUN"_s)); },
+                        .width = 1,
+                        .kind = K::Code,
+                        .table = u"DIRECCION"_s,
+                        .applies =
+                            [](S s) {
+                                return dependantsAddressApplies(s) && addressGiven(s, 1) &&
+                                       addressGiven(s, 2);
+                            },
+                        .required = always});
+    s.fields.push_back(
+        {.number = 44, .name = u"Código de larga distancia"_s, .source = nothing(), .width = 3});
+    s.fields.push_back({.number = 45, .name = u"Teléfono"_s, .source = nothing(), .width = 9});
+    s.fields.push_back(
+        {.number = 46, .name = u"Correo electrónico"_s, .source = nothing(), .width = 50});
+    s.records = [](const ExportData& data, const ExportSettings& settings, std::deque<Period>&) {
+        std::vector<Subject> subjects;
+        QSet<QString> seen;
+        for (const Subject& worker : people(data, settings, {})) {
+            for (int row : data.dependantsOf(worker.worker)) {
+                Subject subject = worker;
+                subject.dependant = row;
+                const QString key = worker.documentNumber() + u'|' + dependantsNumber(subject);
+                if (seen.contains(key)) continue;
+                seen.insert(key);
+                subjects.push_back(subject);
+            }
+        }
+        return subjects;
+    };
+    return s;
+}
+
+}  // namespace
+
+QString Structure::fileName(const QString& ruc, const QDate& dependantsDate) const {
+    if (number == 13)
+        return u"RD_%1_%2_ALTA.TXT"_s.arg(ruc, dependantsDate.toString(u"ddMMyyyy"_s));
+    return u"RP_%1%2"_s.arg(ruc, extension);
+}
+
+QString Structure::label() const {
+    return extension.isEmpty() ? QString::number(number) : u"%1 (%2)"_s.arg(number).arg(extension);
+}
+
+const Structure& structure(int number) {
+    static const std::vector<Structure> structures{
+        personalData(), workerData(),     traineeData(),           thirdPartyData(),
+        periods(),      establishments(), dependantsRegistration()};
+    for (const Structure& s : structures)
+        if (s.number == number) return s;
+    throw TRegistroError(u"La estructura %1 no es una de las que se exportan"_s.arg(number));
+}
+
+std::vector<Period> periodsOf(const Subject& worker) {
+    const ExportData& data = *worker.data;
+    const Category category = worker.category();
+    QDate start;
+    QDate end;
+    if (category == Category::ThirdParty) {
+        start = worker.worker_(u"FIN_DERE"_s).toDate();
+        end = worker.worker_(u"FFI_DERE"_s).toDate();
+    } else {
+        const int contract = data.contractOf(worker.worker);
+        start = data.contracts.value(contract, data.contracts.column(u"FEC_INGR"_s)).toDate();
+        end = data.contracts.value(contract, data.contracts.column(u"FEC_RETI"_s)).toDate();
+    }
+    std::vector<Period> periods{{1, start, end, {}}};
+
+    struct Tracked {
+        int change;  // IDE_CAMP of the history
+        int type;    // register type of the period
+        QString column;
+        int width;
+    };
+    static const std::vector<Tracked> ofWorkers{{1, 2, u"TIP_TRAB"_s, 2},
+                                                {3, 3, u"REG_ASES"_s, 2},
+                                                {2, 4, u"REG_PENS"_s, 2},
+                                                {4, 5, u"SCT_SALU"_s, 1}};
+    static const std::vector<Tracked> ofThirdParties{{4, 5, u"SCT_SALU"_s, 1}};
+    static const std::vector<Tracked> none;
+    const std::vector<Tracked>& tracked = category == Category::Worker       ? ofWorkers
+                                          : category == Category::ThirdParty ? ofThirdParties
+                                                                             : none;
+    const QVector<int> history = data.historyOf(worker.worker);
+    const int change = data.history.column(u"IDE_CAMP"_s);
+    const int novelty = data.history.column(u"FEC_NOVE"_s);
+    const int previous = data.history.column(u"VAL_PARA"_s);
+    for (const Tracked& parameter : tracked) {
+        // SCTR health "0" is no cover: no period.
+        const auto add = [&](const QDate& from, const QDate& to, const QString& code) {
+            if (parameter.type == 5 && (code.isEmpty() || code == u"0"_s)) return;
+            periods.push_back({parameter.type, from, to, code});
+        };
+        QDate from = start;
+        for (int row : history) {
+            if (data.history.value(row, change).toInt() != parameter.change) continue;
+            const QDate date = data.history.value(row, novelty).toDate();
+            add(from, date.addDays(-1),
+                digitsCode(data.history.value(row, previous), parameter.width));
+            from = date;
+        }
+        add(from, end, digitsCode(worker.worker_(parameter.column), parameter.width));
+    }
+    return periods;
+}
+
+}  // namespace tregistro

@@ -1,0 +1,105 @@
+#include "Subject.h"
+
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace tregistro {
+namespace {
+
+// Words that begin a compound surname ("DE LA CRUZ", "DEL SOLAR").
+bool isParticle(const QString& word) {
+    static const QStringList particles{u"DE"_s,  u"DEL"_s, u"LA"_s,    u"LAS"_s,
+                                       u"LOS"_s, u"SAN"_s, u"SANTA"_s, u"Y"_s};
+    return particles.contains(word.toUpper());
+}
+
+// Number of words of the first surname.
+qsizetype firstSurnameWords(const QStringList& words) {
+    qsizetype count = 0;
+    while (count < words.size() - 1 && isParticle(words.at(count))) ++count;
+    return qMin(count + 1, words.size());
+}
+
+}  // namespace
+
+Category Subject::category() const {
+    if (worker_(u"PER_FORM"_s).toString() == u"S"_s) return Category::Trainee;
+    if (worker_(u"DES_DERE"_s).toString() == u"S"_s) return Category::ThirdParty;
+    return Category::Worker;
+}
+
+QString Subject::documentType() const { return employee(u"TIP_DOCU"_s).toString(); }
+
+QString Subject::documentNumber() const {
+    const QVariant& number = worker_(u"COD_EMPL"_s);
+    return documentType() == u"01"_s ? digitsCode(number, 8) : plainText(number);
+}
+
+QString Subject::label() const {
+    QString text = documentNumber() + u' ' + employee(u"APE_EMPL"_s).toString();
+    const QString names = employee(u"NOM_EMPL"_s).toString();
+    if (!names.isEmpty()) text += u", "_s + names;
+    text += u" (contrato %1)"_s.arg(worker_(u"NRO_CONT"_s).toString());
+    if (dependant >= 0)
+        text += u" - derechohabiente %1 %2, %3"_s.arg(digitsCode(dependant_(u"COD_FAMI"_s), 8),
+                                                      family(u"APE_FAMI"_s).toString(),
+                                                      family(u"NOM_FAMI"_s).toString());
+    return text;
+}
+
+QString plainText(const QVariant& value) {
+    if (value.isNull()) return {};
+    switch (value.typeId()) {
+        case QMetaType::Double:
+            return QString::number(value.toDouble(), 'f',
+                                   value.toDouble() == qRound64(value.toDouble()) ? 0 : 2);
+        case QMetaType::QDateTime:
+            return dateText(value.toDateTime().date());
+        case QMetaType::QDate:
+            return dateText(value.toDate());
+        default:
+            return value.toString();
+    }
+}
+
+QString digitsCode(const QVariant& value, int width) {
+    if (value.isNull()) return {};
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString();
+        bool number = false;
+        const qlonglong code = text.toLongLong(&number);
+        return number && text.size() < width ? u"%1"_s.arg(code, width, 10, QChar(u'0')) : text;
+    }
+    return u"%1"_s.arg(qRound64(value.toDouble()), width, 10, QChar(u'0'));
+}
+
+QString flagText(const QVariant& value) {
+    const QString flag = value.toString();
+    if (flag == u"S"_s) return u"1"_s;
+    if (flag == u"N"_s) return u"0"_s;
+    return flag;
+}
+
+QString dateText(const QDate& date) {
+    return date.isValid() ? date.toString(u"dd/MM/yyyy"_s) : QString();
+}
+
+QString sexText(const QVariant& value) {
+    const QString sex = value.toString().toUpper();
+    if (sex == u"M"_s) return u"1"_s;
+    if (sex == u"F"_s) return u"2"_s;
+    return sex;
+}
+
+QString firstSurname(const QString& surnames) {
+    const QStringList words = surnames.simplified().split(u' ', Qt::SkipEmptyParts);
+    return words.mid(0, firstSurnameWords(words)).join(u' ');
+}
+
+QString secondSurname(const QString& surnames) {
+    const QStringList words = surnames.simplified().split(u' ', Qt::SkipEmptyParts);
+    return words.mid(firstSurnameWords(words)).join(u' ');
+}
+
+}  // namespace tregistro

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+#include "ExportData.h"
+#include "ExportSettings.h"
+
+namespace tregistro {
+
+// Who a worker record is for the registry.
+enum class Category { Worker = 1, ThirdParty = 4, Trainee = 5 };
+
+// One period of structure 11: of the relation (type 1) or of a tracked parameter (2 to 5).
+struct Period {
+    int type = 1;
+    QDate start;
+    QDate end;
+    QString code;
+};
+
+// What one line of a structure is written from: a worker record, and for the dependants'
+// file one of its dependants, for the periods one of its periods.
+struct Subject {
+    const ExportData* data = nullptr;
+    const ExportSettings* settings = nullptr;
+    int worker = -1;
+    int dependant = -1;
+    const Period* period = nullptr;
+
+    const QVariant& worker_(const QString& column) const {
+        return data->workers.value(worker, data->workers.column(column));
+    }
+    const QVariant& employee(const QString& column) const {
+        return data->employees.value(data->employeeOf(worker), data->employees.column(column));
+    }
+    const QVariant& dependant_(const QString& column) const {
+        return data->dependants.value(dependant, data->dependants.column(column));
+    }
+    const QVariant& family(const QString& column) const {
+        return data->family.value(data->familyOf(dependant), data->family.column(column));
+    }
+    // A column of the worker's record, or of the dependant's when the line is for one.
+    const QVariant& addressValue(const QString& column) const {
+        return dependant >= 0 ? dependant_(column) : worker_(column);
+    }
+
+    Category category() const;
+    QString documentType() const;
+    QString documentNumber() const;
+    // "DNI 45862824 SÁNCHEZ MENDOZA, KATHERINE (contrato 2018-145)", and the dependant.
+    QString label() const;
+};
+
+// Texts of stored values as the registry writes them.
+QString plainText(const QVariant& value);              // numbers without decimals, dates dd/mm/aaaa
+QString digitsCode(const QVariant& value, int width);  // numbers zero-padded to width
+QString flagText(const QVariant& value);               // "S" 1, "N" 0
+QString dateText(const QDate& date);
+QString sexText(const QVariant& value);  // "M" 1, "F" 2
+// A surname column holds both surnames: the first word (with its particles, "DE LA") and the
+// rest.
+QString firstSurname(const QString& surnames);
+QString secondSurname(const QString& surnames);
+
+}  // namespace tregistro

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "error/Error.h"
+
+namespace tregistro {
+
+// A T-Registro export that cannot go on.
+class TRegistroError : public platform::Error {
+public:
+    using Error::Error;
+};
+
+}  // namespace tregistro

@@ -1,0 +1,93 @@
+// diz-tregistro: options, exit statuses and what it prints.
+#include "TRegistroFixture.h"
+#include "tools/TRegistroCommand.h"
+
+using namespace Qt::StringLiterals;
+
+class CommandTest : public TRegistroTest {
+protected:
+    int run(QStringList arguments, const QString& password) {
+        out.clear();
+        err.clear();
+        arguments.prepend(u"diz-tregistro"_s);
+        return tools::TRegistroCommand::run(
+            arguments, [this](const QString& text) { out += text; },
+            [this](const QString& text) { err += text; },
+            [password](const QString& name) {
+                return name == u"DIZ_PASSWORD"_s ? password : QString();
+            });
+    }
+    QStringList base() const {
+        return {u"--base"_s,      database->url(), u"--usuario"_s,
+                database->user(), u"--empresa"_s,  u"1"_s};
+    }
+
+    QString out;
+    QString err;
+};
+
+TEST_P(CommandTest, ValidatesExportsAndReportsProblems) {
+    EXPECT_EQ(run(base() << u"--solo-validar"_s, database->password()), 0) << err.toStdString();
+    EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+
+    EXPECT_EQ(run(base() << u"--carpeta"_s << folder.path() << u"--estructuras"_s << u"4,5,11,13"_s
+                         << u"--fecha-derechohabientes"_s << u"24122026"_s,
+                  database->password()),
+              0)
+        << err.toStdString();
+    EXPECT_EQ(files(), (QStringList{u"RD_20954255507_24122026_ALTA.TXT"_s, u"RP_20954255507.ide"_s,
+                                    u"RP_20954255507.per"_s, u"RP_20954255507.tra"_s}));
+    EXPECT_TRUE(out.contains(u"RP_20954255507.tra: 14 registros"_s)) << out.toStdString();
+
+    database->exec(u"UPDATE NM_PESUN SET NIV_EDUC = 'ZZ' WHERE COD_EMPL = 33666016"_s);
+    database->exec(u"UPDATE BI_EMPLE SET TEL_EMPL = '99-06959' WHERE COD_EMPL = 33666016"_s);
+    EXPECT_EQ(run(base() << u"--solo-validar"_s, database->password()), 1);
+    const QStringList lines = out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << out.toStdString();
+    EXPECT_EQ(lines.at(0),
+              u"33666016 HUAMÁN PALOMINO, ROSA MARÍA (contrato 2018-145) | 4 (.ide), campo 11 "
+              u"Teléfono | valor «99-06959» | Solo admite dígitos"_s);
+    EXPECT_TRUE(lines.at(1).contains(u"5 (.tra), campo 5 Nivel educativo | valor «ZZ»"_s));
+
+    // The host's filter leaves the faulty worker out.
+    EXPECT_EQ(run(base() << u"--solo-validar"_s << u"--parametros"_s << u"\"AND TIP_TRAB = 67\""_s,
+                  database->password()),
+              0)
+        << out.toStdString() << err.toStdString();
+}
+
+TEST_P(CommandTest, UsageAndConnectionErrorsExitWithTwo) {
+    const struct {
+        const char* what;
+        QStringList arguments;
+        QString password;
+        QString message;
+    } cases[] = {
+        {"no folder", base(), database->password(), u"--carpeta"_s},
+        {"unknown structure", base() << u"--solo-validar"_s << u"--estructuras"_s << u"4,24"_s,
+         database->password(), u"Estructura desconocida: 24"_s},
+        {"no password", base() << u"--solo-validar"_s, QString(), u"DIZ_PASSWORD"_s},
+        {"wrong password", base() << u"--solo-validar"_s, u"otra"_s, QString()},
+        {"company of another user",
+         QStringList{u"--base"_s, database->url(), u"--usuario"_s, database->user(), u"--empresa"_s,
+                     u"3"_s, u"--solo-validar"_s},
+         database->password(), u"empresa 3"_s},
+        {"password on the command line", base() << u"--solo-validar"_s << u"Secreta99"_s,
+         database->password(), u"Argumento no reconocido"_s},
+        {"bad filter clause",
+         base() << u"--solo-validar"_s << u"--parametros"_s
+                << u"\"AND 1=1; DELETE FROM NM_PESUN\""_s,
+         database->password(), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(run(c.arguments, c.password), 2) << out.toStdString();
+        EXPECT_FALSE(err.isEmpty());
+        EXPECT_TRUE(err.contains(c.message)) << err.toStdString();
+        EXPECT_FALSE(err.contains(u"Secreta99"_s));
+        EXPECT_FALSE(err.contains(database->password()));
+    }
+    EXPECT_TRUE(files().isEmpty());
+}
+
+TREGISTRO_ON_SQLITE(CommandTest);

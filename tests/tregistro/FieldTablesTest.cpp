@@ -1,0 +1,100 @@
+// The field tables against lines written by hand from the demo data.
+#include "TRegistroFixture.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDate kDependantsDate(2026, 12, 24);
+
+QString crlf(const QString& line) { return line + u"\r\n"_s; }
+
+}  // namespace
+
+class FieldTablesTest : public TRegistroTest {};
+
+TEST_P(FieldTablesTest, DemoWorkersGiveTheRegistrysLines) {
+    const tregistro::ExportResult result = exportAll(settingsAt(kDependantsDate));
+    ASSERT_TRUE(result.problems.isEmpty()) << result.problems.first().explanation.toStdString();
+
+    // A trainee with both addresses: personal data with the two address blocks and which one
+    // EsSalud uses, and the trainee's own record.
+    EXPECT_EQ(linesFor(u"RP_20954255507.ide"_s, u"14173804"_s),
+              QStringList{crlf(u"01|14173804||23/10/1990|HUAMÁN|QUISPE|ELIZABETH|2|9589||914182798|"
+                               u"ehuaman50@correo.pe|03|LAS CAMELIAS|333||||||||01|LOS JARDINES||"
+                               u"130101|02|PROCERES|2069||||||||01|SAN GABRIEL||130202|1|"_s)});
+    EXPECT_EQ(linesOf(u"RP_20954255507.pfl"_s),
+              QStringList{crlf(u"01|14173804||04|1|09|2142|0|0|1|0|"_s)});
+    EXPECT_TRUE(linesFor(u"RP_20954255507.tra"_s, u"14173804"_s).isEmpty())
+        << "a trainee is not a worker";
+    // A worker with one address: the second block (27 to 40) and the EsSalud choice (41) stay
+    // empty.
+    EXPECT_EQ(linesFor(u"RP_20954255507.ide"_s, u"47195801"_s),
+              QStringList{crlf(u"01|47195801||12/08/1974|MENDOZA|MENDOZA|MIGUEL ÁNGEL|1|9589||"
+                               u"961800394|mmendoza22@correo.pe|02|HUAYNA CÁPAC|948||||||||02|"
+                               u"LA AURORA||130208||||||||||||||||"_s)});
+
+    // A CAS worker (type 67) carries the RUC tied to the worker type; the others do not.
+    EXPECT_EQ(linesFor(u"RP_20954255507.tra"_s, u"25762648"_s),
+              QStringList{crlf(u"01|25762648||18|05|4311|0|686071MZA1Y3|1|14|0|0|0|0|1||1|0|0|2|"
+                               u"02|0|10257626488|"_s)});
+    EXPECT_EQ(linesFor(u"RP_20954255507.tra"_s, u"33666016"_s),
+              QStringList{crlf(u"01|33666016||18|07|2132|0|208694HKC3F8|1|01|0|0|0|0|1||1|0|0|2|"
+                               u"02|0||"_s)});
+
+    // Received on posting: a third party, with the employer that posts the person to us.
+    EXPECT_EQ(linesOf(u"RP_20954255507.ter"_s),
+              QStringList{crlf(u"01|24268570||20291052411|1|"_s)});
+    // Posted out: the establishment of the other employer; everyone else works at our own.
+    EXPECT_EQ(linesFor(u"RP_20954255507.est"_s, u"36496752"_s),
+              QStringList{crlf(u"01|36496752||20909817294|0001|"_s)});
+    EXPECT_EQ(linesFor(u"RP_20954255507.est"_s, u"33666016"_s),
+              QStringList{crlf(u"01|33666016||20954255507|0000|"_s)});
+
+    // Two changes of worker type give three periods, each closed the day before the next.
+    EXPECT_EQ(linesFor(u"RP_20954255507.per"_s, u"16119339"_s),
+              (QStringList{crlf(u"01|16119339||1|1|01/11/2011||||"_s),
+                           crlf(u"01|16119339||1|2|01/11/2011|31/03/2016|64||"_s),
+                           crlf(u"01|16119339||1|2|01/04/2016|31/12/2019|21||"_s),
+                           crlf(u"01|16119339||1|2|01/01/2020||20||"_s),
+                           crlf(u"01|16119339||1|3|01/11/2011||00||"_s),
+                           crlf(u"01|16119339||1|4|01/11/2011||22||"_s),
+                           crlf(u"01|16119339||1|5|01/11/2011||1||"_s)}));
+    // A health regime with EPS names the EPS; a pension change closes the ONP period.
+    EXPECT_EQ(linesFor(u"RP_20954255507.per"_s, u"47195801"_s),
+              (QStringList{crlf(u"01|47195801||1|1|01/01/2018||||"_s),
+                           crlf(u"01|47195801||1|2|01/01/2018||21||"_s),
+                           crlf(u"01|47195801||1|3|01/01/2018||01|1|"_s),
+                           crlf(u"01|47195801||1|4|01/01/2018|31/03/2024|02||"_s),
+                           crlf(u"01|47195801||1|4|01/04/2024||23||"_s),
+                           crlf(u"01|47195801||1|5|01/01/2018||1||"_s)}));
+
+    // Dependants: a minor child with her address, the pregnant partner with the month of
+    // conception and no address (an adult with DNI).
+    const QString dependants = u"RD_20954255507_24122026_ALTA.TXT"_s;
+    EXPECT_EQ(linesFor(dependants, u"29759717"_s),
+              (QStringList{crlf(u"01|29759717|01|21953553||21/11/2022|VARGAS|HUAMANÍ|ROCÍO|2|05||||"
+                                u"04|LAS BEGONIAS|1577||||||||02|EL PINAR||130111||||||||||||||||||"
+                                u"|"_s),
+                           crlf(u"01|29759717|01|29578913||08/12/1999|CUSI|VÁSQUEZ|JULIA|2|04|||"
+                                u"032024|||||||||||||||||||||||||||||||||"_s)}));
+    for (const QString& line : linesOf(dependants))
+        EXPECT_EQ(line.count(u'|'), 46) << line.toStdString();
+
+    const QHash<int, int> expectedRecords{{4, 16},  {5, 14},  {9, 1},  {10, 1},
+                                          {11, 77}, {17, 16}, {13, 16}};
+    ASSERT_EQ(result.files.size(), 7);
+    for (const tregistro::WrittenFile& file : result.files)
+        EXPECT_EQ(file.records, expectedRecords.value(file.structure)) << file.path.toStdString();
+}
+
+TEST_P(FieldTablesTest, TheHostsFilterChoosesTheWorkers) {
+    const tregistro::ExportData cas = load(u"AND TIP_TRAB = 67"_s);
+    ASSERT_EQ(cas.workers.rowCount(), 1);
+    EXPECT_EQ(cas.workers.value(0, cas.workers.column(u"COD_EMPL"_s)).toDouble(), 25762648.0);
+    EXPECT_FALSE(errorOf([&] { load(u"; DROP TABLE NM_PESUN"_s); }).isEmpty());
+}
+
+TREGISTRO_ON_SQLITE(FieldTablesTest);
+INSTANTIATE_TEST_SUITE_P(Postgres, FieldTablesTest, ::testing::Values(appserver::Engine::Postgres),
+                         engineName);

@@ -1,0 +1,18 @@
+// The T-Registro export from the command line.
+#include <QCoreApplication>
+#include <cstdio>
+
+#include "TRegistroCommand.h"
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const auto print = [](FILE* stream) {
+        return [stream](const QString& text) {
+            std::fputs(text.toUtf8().constData(), stream);
+            std::fflush(stream);
+        };
+    };
+    return tools::TRegistroCommand::run(
+        QCoreApplication::arguments(), print(stdout), print(stderr),
+        [](const QString& name) { return qEnvironmentVariable(name.toLocal8Bit().constData()); });
+}
