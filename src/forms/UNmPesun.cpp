@@ -171,6 +171,7 @@ TFrmNmPesun::TFrmNmPesun(TDtmNmPesun& dataModule, QWidget* parent)
     buildGrids();
     connectControls();
     connectAddressControls();
+    agregarExportacionTRegistro();
     FormCreate();
 }
 

@@ -10,6 +10,7 @@
 #include "framework/UGnNorma.h"
 #include "ui_UNmPesun.h"
 
+class QAction;
 class QLabel;
 class TDtmNmPesun;
 
@@ -88,6 +89,11 @@ public:
     // Opens, for a pressed label, the program that keeps the data behind it.
     kit::TVInfoAyuda* const VInfoAyuda;
 
+    // "Exportar T-Registro…" in the File menu and the tool bar: the queried workers' registry
+    // files (UNmPesunTRegistro.cpp).
+    QAction* ExportarTRegistro1 = nullptr;
+    void ExportarTRegistro1Click();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -119,6 +125,9 @@ private:
     void connectAddressControls();
     void abrirAsistente(kit::SClientDataSet& dataSet, const QString& keyField);
     void enfocarNavegadorFamiliares();
+
+    // The T-Registro command (UNmPesunTRegistro.cpp).
+    void agregarExportacionTRegistro();
 
     TDtmNmPesun& DtmNmPesun;
     std::unique_ptr<TRecInfoPersona> FRecInfoPersona;

@@ -1,0 +1,38 @@
+#include <QAction>
+#include <QIcon>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "UNmPesun.h"
+#include "UTRegistro.h"
+#include "data/DNmPesun.h"
+#include "framework/ErrorDisplay.h"
+#include "kit/widgets/DialogRunner.h"
+#include "tregistro/TRegistroError.h"
+
+using namespace Qt::StringLiterals;
+
+void TFrmNmPesun::agregarExportacionTRegistro() {
+    ExportarTRegistro1 = new QAction(
+        QIcon::fromTheme(u"document-send"_s, style()->standardIcon(QStyle::SP_DialogSaveButton)),
+        u"Exportar T-Registro…"_s, this);
+    ExportarTRegistro1->setObjectName(u"ExportarTRegistro1"_s);
+    ExportarTRegistro1->setToolTip(
+        u"Exportar los trabajadores consultados a los archivos de importación del T-Registro"_s);
+    Archivo1->insertAction(Salir1, ExportarTRegistro1);
+    if (auto* bar = findChild<QToolBar*>()) {
+        bar->addAction(ExportarTRegistro1);
+        if (QWidget* button = bar->widgetForAction(ExportarTRegistro1))
+            button->setObjectName(u"spbTRegistro"_s);
+    }
+    connect(ExportarTRegistro1, &QAction::triggered, this,
+            [this] { framework::ErrorDisplay::Run([this] { ExportarTRegistro1Click(); }); });
+}
+
+void TFrmNmPesun::ExportarTRegistro1Click() {
+    if (CodigoEmpresa() == 0)
+        throw tregistro::TRegistroError(u"Elija primero la empresa cuyos trabajadores exporta"_s);
+    TFrmTRegistro dialog(*DCOMCnction, *DtmNmPesun.QryNmPesun, CodigoEmpresa(), this);
+    kit::DialogRunner::run(dialog);
+}
