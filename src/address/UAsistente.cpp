@@ -15,8 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QColor kGris(233, 233, 233);
-
 // The eleven parts and the two types, cleared together by the clean button.
 constexpr QStringView kPartes[] = {u"NBV_DIR", u"NUV_DIR", u"DTO_DIR", u"INT_DIR",
                                    u"ETA_DIR", u"REF_DIR", u"NBZ_DIR", u"LOT_DIR",
@@ -41,7 +39,7 @@ TFrmAsistenteDirecciones::TFrmAsistenteDirecciones(const QStringList& tiposVia,
     SpdBttnClean->setIcon(
         QIcon::fromTheme(u"edit-clear"_s, style()->standardIcon(QStyle::SP_DialogResetButton)));
     DBEDIR_SUNA->SetReadOnly(true);
-    DBEDIR_SUNA->SetColor(kGris);
+    DBEDIR_SUNA->SetColor(kit::TDBEdit::displayOnlyColor());
     for (kit::TDBEdit* edit : findChildren<kit::TDBEdit*>()) edit->SetDataSource(dtsFrm);
     for (kit::TDBComboBox* box : {DBCmbBxTIV_DIRE, DBCmbBxTIZ_DIRE}) box->SetDataSource(dtsFrm);
     VrDvPlSunat->SetDataSource(dtsFrm);

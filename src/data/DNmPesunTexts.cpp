@@ -1,4 +1,5 @@
 #include "DNmPesun.h"
+#include "EpsSituations.h"
 #include "IFrmNmPesunView.h"
 #include "address/TypeLists.h"
 
@@ -11,13 +12,7 @@ namespace {
 QStringList designedComboItems(const QString& fieldName) {
     if (fieldName == u"SCT_SALU"_s) return {u"0-NINGUNO"_s, u"1-ESSALUD"_s, u"2-EPS"_s};
     if (fieldName == u"SCT_PENS"_s) return {u"0-NINGUNO"_s, u"1-ONP"_s, u"2-AFP PRIVADA"_s};
-    if (fieldName == u"EPS_SITU"_s)
-        return {
-            u"10-ACTIVO O SUBSIDIADO (EPS/SERV. PROPIOS)"_s,
-            u"12-BAJA (EPS/SERV. PROPIOS)"_s,
-            u"14-SUSPENSIÓN PERFECTA (EPS/SERV. PROPIOS)"_s,
-            u"18-SIN VÍNCULO LABORAL CON CONCEPTOS PENDIENTE DE LIQUIDAR (EPS/SERV. PROPIOS)"_s,
-        };
+    if (fieldName == u"EPS_SITU"_s) return epsSituations(true);
     return {};
 }
 

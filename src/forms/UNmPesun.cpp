@@ -7,6 +7,7 @@
 
 #include "appserver/CommaText.h"
 #include "data/DNmPesun.h"
+#include "data/EpsSituations.h"
 #include "framework/HostApplication.h"
 #include "framework/SessionVariables.h"
 #include "framework/TVRDBQbe.h"
@@ -19,7 +20,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kTitulo = u"Datos Básicos Sunat"_s;
-const QColor kGris(233, 233, 233);
 
 // Master grid columns in their order; the first five stay hidden.
 constexpr QStringView kColumnasMaestro[] = {u"dtfNmbEmpresa",
@@ -227,8 +227,9 @@ void TFrmNmPesun::bindControls() {
             lookup->Destino() = lookup->property("Destino").toStringList();
         }
     }
+    DBComboBox8->SetItems(epsSituations(true));
     DBECOD_INTE->SetReadOnly(true);
-    DBECOD_INTE->SetColor(kGris);
+    DBECOD_INTE->SetColor(kit::TDBEdit::displayOnlyColor());
     VNotas->SetDataSource(dtsFrm);
     VNotas->SetNombreForma(VNotas->property("NombreForma").toString());
     VPFldFamiliares->SetDataSet(DtmNmPesun.SClntNmddsuf);
@@ -291,7 +292,7 @@ void TFrmNmPesun::FormCreate() {
 
     framework::TfrmFormaMaestro::FormCreate();
 
-    setEpsAmountsEditable(false, kGris);
+    setEpsAmountsEditable(false, kit::TDBEdit::displayOnlyColor());
     LxAsignarRptPreview({&DtmNmPesun});
     QryNmPesun->AfterScroll = [this](kit::SClientDataSet& dataSet) {
         DtmNmPesun.QryNmPesunAfterScroll(dataSet);
@@ -370,8 +371,7 @@ void TFrmNmPesun::showEvent(QShowEvent* event) {
     m_mostrada = true;
     framework::TfrmFormaMaestro::showEvent(event);
     if (!primera) return;
-    auto* splitter = findChild<QSplitter*>(u"SplitterFrm"_s);
-    if (!splitter) return;
+    QSplitter* splitter = this->splitter();
     // More height serves the list of workers; the panel's tabs have what they need.
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 0);

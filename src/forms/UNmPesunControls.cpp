@@ -5,6 +5,7 @@
 #include "KeyPress.h"
 #include "UNmPesun.h"
 #include "data/DNmPesun.h"
+#include "data/EpsSituations.h"
 #include "framework/ErrorDisplay.h"
 
 using namespace Qt::StringLiterals;
@@ -12,21 +13,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QColor kBlanco(255, 255, 255);
-const QColor kGris(233, 233, 233);
-
-const QStringList kSituacionesAfiliado = {
-    u"10-ACTIVO O SUBSIDIADO (EPS/SERV. PROPIOS)"_s,
-    u"12-BAJA (EPS/SERV. PROPIOS)"_s,
-    u"14-SUSPENSIÓN PERFECTA (EPS/SERV. PROPIOS)"_s,
-    u"18-SIN VÍNCULO LABORAL CON CONCEPTOS PENDIENTE DE LIQUIDAR (EPS/SERV. PROPIOS)"_s,
-};
-
-const QStringList kSituacionesNoAfiliado = {
-    u"11-ACTIVO O SUBSIDIADO"_s,
-    u"13-BAJA"_s,
-    u"15-SUSPENSIÓN PERFECTA"_s,
-    u"19-SIN VÍNCULO LABORAL CON CONCEPTOS PENDIENTE DE LIQUIDAR"_s,
-};
 
 }  // namespace
 
@@ -80,15 +66,15 @@ void TFrmNmPesun::DBChkEPS_AFILClick() {
     // Detached, replacing the list leaves the record alone.
     DBComboBox8->SetDataField(QString());
     if (DBChkEPS_AFIL->isChecked()) {
-        DBComboBox8->SetItems(kSituacionesAfiliado);
+        DBComboBox8->SetItems(epsSituations(true));
         if (editando) EPS_CODI->SetAsInteger(1);
         DbEdtEPS_CODI->setEnabled(true);
         setEpsAmountsEditable(true, kBlanco);
     } else {
-        DBComboBox8->SetItems(kSituacionesNoAfiliado);
+        DBComboBox8->SetItems(epsSituations(false));
         DbEdtEPS_CODI->setEnabled(false);
         if (editando) EPS_CODI->Clear();
-        setEpsAmountsEditable(false, kGris);
+        setEpsAmountsEditable(false, kit::TDBEdit::displayOnlyColor());
     }
     DBComboBox8->SetDataField(u"EPS_SITU"_s);
     if (editando) DBComboBox8->SetItemIndex(0);
@@ -96,7 +82,7 @@ void TFrmNmPesun::DBChkEPS_AFILClick() {
 
 void TFrmNmPesun::DBComboBox8Change() {
     const bool editable = DBComboBox8->currentIndex() == 0 && DBChkEPS_AFIL->isChecked();
-    setEpsAmountsEditable(editable, editable ? kBlanco : kGris);
+    setEpsAmountsEditable(editable, editable ? kBlanco : kit::TDBEdit::displayOnlyColor());
 }
 
 void TFrmNmPesun::filtrarTeclaFecha(QChar& Key) const {

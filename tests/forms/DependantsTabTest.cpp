@@ -228,11 +228,4 @@ TEST_P(DependantRoundTrip, BothAddressesOfANewDependantAreStoredWhole) {
     EXPECT_EQ(dependant("COD_FAMI").AsFloat(), member);
 }
 
-// Named as the other suites on both engines, so that ctest picks the PostgreSQL cases by prefix.
-const auto engineName = [](const ::testing::TestParamInfo<appserver::Engine>& info) {
-    return std::string(info.param == appserver::Engine::Sqlite ? "Sqlite" : "Postgres");
-};
-INSTANTIATE_TEST_SUITE_P(Sqlite, DependantRoundTrip, ::testing::Values(appserver::Engine::Sqlite),
-                         engineName);
-INSTANTIATE_TEST_SUITE_P(Postgres, DependantRoundTrip,
-                         ::testing::Values(appserver::Engine::Postgres), engineName);
+DIZ_ON_BOTH_ENGINES(DependantRoundTrip);

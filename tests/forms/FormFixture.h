@@ -11,6 +11,7 @@
 #include "data/DNmPesun.h"
 #include "forms/UNmPesun.h"
 #include "support/TestDatabase.h"
+#include "support/TestSupport.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
@@ -57,14 +58,3 @@ protected:
     std::unique_ptr<TDtmNmPesun> dm;
     std::unique_ptr<TFrmNmPesun> form;
 };
-
-// The message of the error a call raises, or "" when it raises none.
-template <typename Call>
-QString errorOf(Call&& call) {
-    try {
-        call();
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
-    }
-    return {};
-}

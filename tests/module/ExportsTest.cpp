@@ -14,6 +14,7 @@
 #include "module/ModuleReferences.h"
 #include "olestr/OleString.h"
 #include "support/TestDatabase.h"
+#include "support/TestSupport.h"
 
 using namespace Qt::StringLiterals;
 
@@ -21,15 +22,6 @@ namespace {
 
 const char16_t* text(const QString& value) {
     return reinterpret_cast<const char16_t*>(value.utf16());
-}
-
-QString errorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
-    }
-    return {};
 }
 
 }  // namespace

@@ -7,12 +7,15 @@
 #include <string>
 
 #include "appserver/Engine.h"
+#include "error/Error.h"
 
 // The message of the error a call raises, or "" when it raises none.
 template <typename Call>
 QString errorOf(Call&& call) {
     try {
         call();
+    } catch (const platform::Error& error) {
+        return error.message();
     } catch (const std::exception& error) {
         return QString::fromUtf8(error.what());
     }

@@ -110,6 +110,8 @@ public:
     QAction* Salir1;
 
 protected:
+    // Between the master grid (0) and the module's detail panel (1).
+    QSplitter* splitter() const { return m_splitter; }
     void showEvent(QShowEvent* event) override;
     // A worker record with changes is not dropped without asking whether to save it.
     void closeEvent(QCloseEvent* event) override;
