@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ ccache
     qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev
-    libquazip1-qt6-dev
+    libxlsxwriter-dev pkg-config
     libgtest-dev libgmock-dev
     postgresql
     clang libclang-rt-14-dev clang-format

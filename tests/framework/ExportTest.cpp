@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -117,7 +118,8 @@ TEST(XlsxExportSinkTest, WritesAWorkbookThatAnotherReaderOpens) {
     const QJsonArray header = rows.at(0).toArray();
     ASSERT_EQ(header.size(), 4);
     EXPECT_EQ(header.at(1)[u"text"_s].toString(), u"Identificación"_s);
-    EXPECT_EQ(header.at(1)[u"style"_s].toInt(), 1) << "header cells are bold";
+    EXPECT_TRUE(header.at(1)[u"bold"_s].toBool()) << "header cells are bold";
+    EXPECT_EQ(sheets.at(0)[u"frozen"_s].toInt(), 1) << "the header row stays in view";
 
     const QJsonArray first = rows.at(1).toArray();
     ASSERT_EQ(first.size(), 4);
@@ -126,19 +128,47 @@ TEST(XlsxExportSinkTest, WritesAWorkbookThatAnotherReaderOpens) {
     EXPECT_EQ(first.at(2)[u"text"_s].toString(), u"PEÑA; \"EL CHINO\"\nQUISPE"_s);
     EXPECT_EQ(first.at(3)[u"ref"_s].toString(), u"D2"_s);
     EXPECT_EQ(first.at(3)[u"number"_s].toDouble(), 43435.0) << "1 Dec 2018 as a spreadsheet date";
-    EXPECT_EQ(first.at(3)[u"style"_s].toInt(), 2);
+    EXPECT_EQ(first.at(3)[u"format"_s].toString(), u"dd/mm/yyyy"_s);
+    EXPECT_FALSE(first.at(0)[u"bold"_s].toBool());
 
     const QJsonArray second = rows.at(2).toArray();
     ASSERT_EQ(second.size(), 3) << "a null value leaves its cell empty";
     EXPECT_EQ(second.at(2)[u"ref"_s].toString(), u"D3"_s);
     EXPECT_NEAR(second.at(2)[u"number"_s].toDouble(), 45318.0 + (17 * 60 + 12) / 1440.0, 1e-9);
-    EXPECT_EQ(second.at(2)[u"style"_s].toInt(), 3);
+    EXPECT_EQ(second.at(2)[u"format"_s].toString(), u"dd/mm/yyyy hh:mm"_s);
 
     const QJsonArray detail = sheets.at(1)[u"rows"_s].toArray();
     ASSERT_EQ(detail.size(), 2);
     EXPECT_EQ(detail.at(1).toArray().at(1)[u"text"_s].toString(), u"AV. <SOL> & LUNA 'B'"_s)
         << "markup escaped, characters XML cannot carry left out";
     EXPECT_FALSE(QFile::exists(path + u".part"_s));
+}
+
+TEST(XlsxExportSinkTest, LeavesNothingWithoutCommitAndRefusesAMissingFolderAtOnce) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"a.xlsx"_s);
+    {
+        XlsxExportSink sink(path);
+        sink.beginTable(u"A"_s, {u"X"_s});
+        sink.addRow({1});
+        sink.endTable();
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << "neither the file, its partial copy nor the writer's temporary files stay";
+
+    const QString missing = dir.filePath(u"no-existe/a.xlsx"_s);
+    EXPECT_THAT(errorOf([&] { XlsxExportSink sink(missing); }).toStdString(),
+                ::testing::HasSubstr("No se pudo crear el archivo"));
+
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("anterior");
+    old.close();
+    {
+        XlsxExportSink sink(path);
+        writeSample(sink);
+    }
+    EXPECT_EQ(readWorkbook(path).size(), 2) << "a committed workbook replaces the file";
 }
 
 TEST(XlsxExportSinkTest, ColumnAndSheetNames) {

@@ -21,7 +21,15 @@ if bad is not None:
 types = ET.fromstring(archive.read('[Content_Types].xml'))
 overrides = {o.get('PartName') for o in types}
 ET.fromstring(archive.read('_rels/.rels'))
-ET.fromstring(archive.read('xl/styles.xml'))
+styles = ET.fromstring(archive.read('xl/styles.xml'))
+formats = {int(f.get('numFmtId')): f.get('formatCode') for f in styles.iter(M + 'numFmt')}
+fonts = [font.find(M + 'b') is not None for font in styles.find(M + 'fonts')]
+looks = [{'bold': fonts[int(xf.get('fontId', '0'))], 'format': formats.get(int(xf.get('numFmtId', '0')), '')}
+         for xf in styles.find(M + 'cellXfs')]
+shared = []
+if 'xl/sharedStrings.xml' in archive.namelist():
+    shared = [''.join(t.text or '' for t in si.iter(M + 't'))
+              for si in ET.fromstring(archive.read('xl/sharedStrings.xml'))]
 workbook = ET.fromstring(archive.read('xl/workbook.xml'))
 targets = {r.get('Id'): r.get('Target') for r in ET.fromstring(archive.read('xl/_rels/workbook.xml.rels'))}
 sheets = []
@@ -30,17 +38,23 @@ for sheet in workbook.find(M + 'sheets'):
     if '/' + part not in overrides:
         sys.exit('no content type for ' + part)
     rows = []
-    for row in ET.fromstring(archive.read(part)).find(M + 'sheetData'):
+    worksheet = ET.fromstring(archive.read(part))
+    pane = worksheet.find(M + 'sheetViews/' + M + 'sheetView/' + M + 'pane')
+    frozen = int(float(pane.get('ySplit', '0'))) if pane is not None and pane.get('state') == 'frozen' else 0
+    for row in worksheet.find(M + 'sheetData'):
         cells = []
         for cell in row:
-            entry = {'ref': cell.get('r'), 'style': int(cell.get('s', '0'))}
+            entry = {'ref': cell.get('r')}
+            entry.update(looks[int(cell.get('s', '0'))])
             if cell.get('t') == 'inlineStr':
                 entry['text'] = ''.join(t.text or '' for t in cell.iter(M + 't'))
+            elif cell.get('t') == 's':
+                entry['text'] = shared[int(cell.find(M + 'v').text)]
             else:
                 entry['number'] = float(cell.find(M + 'v').text)
             cells.append(entry)
         rows.append(cells)
-    sheets.append({'name': sheet.get('name'), 'rows': rows})
+    sheets.append({'name': sheet.get('name'), 'frozen': frozen, 'rows': rows})
 print(json.dumps(sheets))
 )";
 

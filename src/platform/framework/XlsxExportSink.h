@@ -1,18 +1,19 @@
 #pragma once
 
 #include <QStringList>
-#include <memory>
 
 #include "ExportSink.h"
 
-class QuaZip;
-class QuaZipFile;
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
 
 namespace framework {
 
-// A workbook in Office Open XML (.xlsx), one worksheet per table: a bold header row, text as
-// inline strings, numbers as numbers, dates as dates. Written beside the target under a
-// temporary name and moved over it on commit.
+// A workbook (.xlsx), one worksheet per table: a bold, frozen header row with a filter, text as
+// text, numbers as numbers, dates as dates. Rows are flushed as they are written, so memory
+// stays flat however long the export. Written beside the target under a temporary name and
+// moved over it on commit.
 class XlsxExportSink : public ExportSink {
 public:
     explicit XlsxExportSink(QString path);
@@ -25,22 +26,23 @@ public:
 
     // "A", "B", ... "Z", "AA": the letters of a column, from 0.
     static QString columnName(int index);
-    // The name a worksheet may carry: at most 31 characters, none of []:*?/\, unique.
+    // The name a worksheet may carry: at most 31 characters, none of []:*?/\, not starting or
+    // ending with an apostrophe, unique.
     static QString sheetName(const QString& caption, const QStringList& taken);
 
 private:
-    void writeEntry(const QString& name, const QByteArray& content);
-    void openEntry(const QString& name);
-    void write(const QByteArray& bytes);
-    void closeEntry();
-    void writeRow(const QVector<QVariant>& cells, bool header);
+    void writeRow(const QVector<QVariant>& cells, lxw_format* textFormat);
+    void check(int error) const;
 
     QString m_path;
     QString m_partPath;
-    std::unique_ptr<QuaZip> m_zip;
-    std::unique_ptr<QuaZipFile> m_entry;
+    lxw_workbook* m_workbook = nullptr;
+    lxw_worksheet* m_sheet = nullptr;
+    lxw_format* m_header = nullptr;
+    lxw_format* m_date = nullptr;
+    lxw_format* m_dateTime = nullptr;
     QStringList m_sheets;
-    int m_rowNumber = 0;
+    int m_rowCount = 0;
     int m_columnCount = 0;
     bool m_committed = false;
 };
