@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 void TFrmNmPesun::agregarExportacionTRegistro() {
     ExportarTRegistro1 = new QAction(
-        QIcon::fromTheme(u"document-send"_s, style()->standardIcon(QStyle::SP_DialogSaveButton)),
+        QIcon::fromTheme(u"document-send"_s, style()->standardIcon(QStyle::SP_DriveNetIcon)),
         u"Exportar T-Registro…"_s, this);
     ExportarTRegistro1->setObjectName(u"ExportarTRegistro1"_s);
     ExportarTRegistro1->setToolTip(

@@ -55,7 +55,7 @@ TFrmTRegistro::TFrmTRegistro(kit::SDCOMConnection& connection, kit::SClientDataS
       m_problems(new QStandardItemModel(0, kColumns.size(), this)) {
     setObjectName(u"FrmTRegistro"_s);
     setWindowTitle(u"Exportar T-Registro"_s);
-    resize(900, 640);
+    resize(1100, 720);
 
     EdtCarpeta =
         new QLineEdit(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), this);
@@ -81,6 +81,7 @@ TFrmTRegistro::TFrmTRegistro(kit::SDCOMConnection& connection, kit::SClientDataS
     DtpFechaDerechohabientes->setObjectName(u"DtpFechaDerechohabientes"_s);
     DtpFechaDerechohabientes->setDisplayFormat(u"dd/MM/yyyy"_s);
     DtpFechaDerechohabientes->setCalendarPopup(true);
+    DtpFechaDerechohabientes->setMaximumWidth(140);
     CmbCodificacion = new QComboBox(this);
     CmbCodificacion->setObjectName(u"CmbCodificacion"_s);
     for (const tregistro::Encoding encoding :
@@ -134,15 +135,16 @@ TFrmTRegistro::TFrmTRegistro(kit::SDCOMConnection& connection, kit::SClientDataS
     GrdProblemas->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GrdProblemas->setWordWrap(false);
     GrdProblemas->verticalHeader()->hide();
+    GrdProblemas->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     GrdProblemas->horizontalHeader()->setStretchLastSection(true);
-    GrdProblemas->setColumnWidth(0, 300);
-    GrdProblemas->setColumnWidth(1, 70);
+    GrdProblemas->setColumnWidth(0, 330);
+    GrdProblemas->setColumnWidth(1, 75);
     GrdProblemas->setColumnWidth(2, 50);
-    GrdProblemas->setColumnWidth(3, 160);
+    GrdProblemas->setColumnWidth(3, 170);
     GrdProblemas->setColumnWidth(4, 100);
     LstArchivos = new QListWidget(this);
     LstArchivos->setObjectName(u"LstArchivos"_s);
-    LstArchivos->setMaximumHeight(110);
+    LstArchivos->setMaximumHeight(fontMetrics().height() * 5);
 
     BtnRevisar = new QPushButton(u"Revisar"_s, this);
     BtnRevisar->setObjectName(u"BtnRevisar"_s);
@@ -272,6 +274,7 @@ void TFrmTRegistro::showResult(bool write) {
               p.value, p.explanation}) {
             auto* item = new QStandardItem(text);
             item->setData(text, Qt::UserRole);
+            item->setToolTip(text);
             row.append(item);
         }
         row[2]->setData(p.field, Qt::UserRole);  // field numbers sort as numbers
