@@ -103,8 +103,22 @@ int TRegistroCommand::run(const QStringList& arguments, const Print& out, const 
     const QCommandLineOption dependantsDate(
         u"fecha-derechohabientes"_s,
         u"Fecha del archivo de derechohabientes, DDMMAAAA (por omisión, hoy)."_s, u"fecha"_s);
+    const QCommandLineOption establishment(
+        u"establecimiento"_s,
+        u"Código del establecimiento propio en la estructura 17 (por omisión 0000)."_s,
+        u"codigo"_s);
+    const QCommandLineOption nationality(
+        u"nacionalidad"_s,
+        u"Código de nacionalidad (tabla 4) de quien tiene DNI (por omisión 9589, Perú)."_s,
+        u"codigo"_s);
+    const QCommandLineOption ubigeoCodes(
+        u"codigos-ubigeo"_s,
+        u"Códigos con que se cargaron las divisiones políticas: inei (por omisión, los que lee "
+        u"el T-Registro) o reniec."_s,
+        u"esquema"_s);
     parser.addOptions({base, user, company, filter, passwordVariable, folder, structures,
-                       validateOnly, writePassing, encoding, lineEnd, noTrailing, dependantsDate});
+                       validateOnly, writePassing, encoding, lineEnd, noTrailing, dependantsDate,
+                       establishment, nationality, ubigeoCodes});
     try {
         // Refusals never repeat a value: a mistyped password must not end up on the screen.
         if (!parser.parse(arguments)) {
@@ -143,6 +157,14 @@ int TRegistroCommand::run(const QStringList& arguments, const Print& out, const 
                 QDate::fromString(parser.value(dependantsDate), u"ddMMyyyy"_s);
             if (!settings.dependantsDate.isValid())
                 throw UsageError{u"La fecha de derechohabientes se escribe DDMMAAAA"_s};
+        }
+        if (parser.isSet(establishment)) settings.ownEstablishment = parser.value(establishment);
+        if (parser.isSet(nationality)) settings.nationality = parser.value(nationality);
+        if (parser.isSet(ubigeoCodes)) {
+            const QString scheme = parser.value(ubigeoCodes).toLower();
+            if (scheme != u"inei"_s && scheme != u"reniec"_s)
+                throw UsageError{u"Esquema UBIGEO desconocido: %1 (inei o reniec)"_s.arg(scheme)};
+            settings.ubigeoInei = scheme == u"inei"_s;
         }
         const QString directory = parser.value(folder);
         if (!parser.isSet(validateOnly) && !QDir(directory).exists())

@@ -30,13 +30,17 @@ TEST_P(CommandTest, ValidatesExportsAndReportsProblems) {
     EXPECT_EQ(run(base() << u"--solo-validar"_s, database->password()), 0) << err.toStdString();
     EXPECT_TRUE(out.isEmpty()) << out.toStdString();
 
-    EXPECT_EQ(run(base() << u"--carpeta"_s << folder.path() << u"--estructuras"_s << u"4,5,11,13"_s
+    EXPECT_EQ(run(base() << u"--carpeta"_s << folder.path() << u"--estructuras"_s
+                         << u"4,5,11,13,17"_s << u"--establecimiento"_s << u"0002"_s
                          << u"--fecha-derechohabientes"_s << u"24122026"_s,
                   database->password()),
               0)
         << err.toStdString();
-    EXPECT_EQ(files(), (QStringList{u"RD_20954255507_24122026_ALTA.TXT"_s, u"RP_20954255507.ide"_s,
-                                    u"RP_20954255507.per"_s, u"RP_20954255507.tra"_s}));
+    EXPECT_EQ(files(), (QStringList{u"RD_20954255507_24122026_ALTA.TXT"_s, u"RP_20954255507.est"_s,
+                                    u"RP_20954255507.ide"_s, u"RP_20954255507.per"_s,
+                                    u"RP_20954255507.tra"_s}));
+    EXPECT_EQ(linesFor(u"RP_20954255507.est"_s, u"33666016"_s),
+              QStringList{u"01|33666016||20954255507|0002|\r\n"_s});
     EXPECT_TRUE(out.contains(u"RP_20954255507.tra: 14 registros"_s)) << out.toStdString();
 
     database->exec(u"UPDATE NM_PESUN SET NIV_EDUC = 'ZZ' WHERE COD_EMPL = 33666016"_s);
@@ -74,6 +78,9 @@ TEST_P(CommandTest, UsageAndConnectionErrorsExitWithTwo) {
          database->password(), u"empresa 3"_s},
         {"password on the command line", base() << u"--solo-validar"_s << u"Secreta99"_s,
          database->password(), u"Argumento no reconocido"_s},
+        {"political divisions with RENIEC codes",
+         base() << u"--solo-validar"_s << u"--codigos-ubigeo"_s << u"reniec"_s,
+         database->password(), u"códigos UBIGEO del INEI"_s},
         {"bad filter clause",
          base() << u"--solo-validar"_s << u"--parametros"_s
                 << u"\"AND 1=1; DELETE FROM NM_PESUN\""_s,
