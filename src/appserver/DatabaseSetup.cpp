@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -103,6 +104,26 @@ void DatabaseSetup::runScript(QSqlDatabase& db, const QString& file) const {
     }
 }
 
+void DatabaseSetup::loadLogos(QSqlDatabase& db) const {
+    // Binary literals differ between the engines, so the pictures are bound, not scripted.
+    static const QRegularExpression logoName(u"^empresa-(\\d+)\\.png$"_s);
+    const QDir logos(m_dbDir + u"/demo/logos"_s);
+    QSqlQuery query(db);
+    for (const QString& name : logos.entryList({u"empresa-*.png"_s}, QDir::Files, QDir::Name)) {
+        const auto match = logoName.match(name);
+        if (!match.hasMatch()) continue;
+        QFile file(logos.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            throw ServerError(u"No se pudo leer %1: %2"_s.arg(name, file.errorString()));
+        query.prepare(u"UPDATE GN_EMPRE SET BMP_REPO = ? WHERE COD_EMPR = ?"_s);
+        query.addBindValue(file.readAll());
+        query.addBindValue(match.captured(1).toInt());
+        if (!query.exec())
+            throw ServerError(u"No se pudo cargar el logotipo %1: %2"_s.arg(
+                name, sqlErrorText(query.lastError())));
+    }
+}
+
 void DatabaseSetup::padFixedText(QSqlDatabase& db) {
     TableCatalog catalog(db, Engine::Sqlite);
     QSqlQuery query(db);
@@ -128,6 +149,7 @@ void DatabaseSetup::load(QSqlDatabase& db, Engine engine, Content content) const
                                                       : u"/schema.postgresql.sql"_s));
     if (content == Content::DemoData) {
         for (const QString& file : demoFiles()) runScript(db, file);
+        loadLogos(db);
     }
     // PostgreSQL pads CHAR columns itself; SQLite stores what it is given.
     if (engine == Engine::Sqlite) padFixedText(db);

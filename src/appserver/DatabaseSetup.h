@@ -64,6 +64,8 @@ public:
 
 private:
     void runScript(QSqlDatabase& db, const QString& file) const;
+    // The companies' report logos, demo/logos/empresa-<code>.png.
+    void loadLogos(QSqlDatabase& db) const;
     static void padFixedText(QSqlDatabase& db);
     static void insertUser(QSqlDatabase& db, const NewUser& user, const PasswordHash* hash);
 

@@ -14,6 +14,7 @@ enum class FieldType {
     Integer,    // 32-bit signed
     Float,      // 64-bit floating point (also identification and tax numbers)
     DateTime,
+    Blob,  // binary (BLOB, BYTEA): pictures such as a company logo
 };
 
 struct FieldDef {

@@ -41,6 +41,8 @@ std::pair<FieldType, int> driverType(const QSqlField& field) {
         case QMetaType::QDateTime:
         case QMetaType::QDate:
             return {FieldType::DateTime, 0};
+        case QMetaType::QByteArray:
+            return {FieldType::Blob, 0};
         default:
             return {FieldType::Text, field.length() > 0 ? field.length() : 0};
     }
@@ -167,7 +169,8 @@ QVector<const TableDef*> SqlSession::sourceTables(const ProviderDef& provider,
 }
 
 // Each result column takes the definition of the first source table's column of its name;
-// a computed column takes what the driver reports. Binary columns are left out.
+// a computed column takes what the driver reports. Columns of types the server does not speak
+// are left out.
 QVector<SqlSession::Column> SqlSession::describe(const QSqlRecord& record,
                                                  const ProviderDef& provider,
                                                  const QVector<const TableDef*>& tables,
@@ -188,7 +191,7 @@ QVector<SqlSession::Column> SqlSession::describe(const QSqlRecord& record,
                 break;
             }
         }
-        if (skipped || record.field(i).metaType().id() == QMetaType::QByteArray) continue;
+        if (skipped) continue;
         if (!field) {
             const auto [type, size] = driverType(record.field(i));
             field = FieldDef{name, type, size, false, false};

@@ -33,6 +33,7 @@ std::optional<std::pair<FieldType, int>> TableCatalog::mapType(const QString& de
         return std::pair{FieldType::Float, 0};
     if (base.startsWith(u"TIMESTAMP"_s) || base == u"DATETIME"_s || base == u"DATE"_s)
         return std::pair{FieldType::DateTime, 0};
+    if (base == u"BLOB"_s || base == u"BYTEA"_s) return std::pair{FieldType::Blob, 0};
     return std::nullopt;
 }
 

@@ -103,6 +103,8 @@ QVariant ValueCodec::fromDatabase(const QVariant& value, FieldType type) {
             const QDateTime dateTime = toDateTime(value);
             return dateTime.isValid() ? QVariant(dateTime) : QVariant();
         }
+        case FieldType::Blob:
+            return value.typeId() == QMetaType::QByteArray ? value : QVariant(value.toByteArray());
     }
     return value;
 }
@@ -156,6 +158,8 @@ QVariant ValueCodec::toStore(const QVariant& value, const FieldDef& field) {
             if (!dateTime.isValid()) badValue(field, value, u"una fecha y hora"_s);
             return formatDateTime(dateTime);
         }
+        case FieldType::Blob:
+            return value.toByteArray();
     }
     return value;
 }

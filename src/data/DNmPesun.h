@@ -13,6 +13,11 @@
 
 class IFrmNmPesunView;
 
+namespace report {
+class Report;
+struct PdfDocumentInfo;
+}  // namespace report
+
 // The SUNAT data module: the worker records (QryNmPesun), the dependants' addresses, the
 // parameter history, the company's code catalogs and the rules that tie them together.
 // Datasets, data sources and fields are public members named as the rest of the module
@@ -110,6 +115,15 @@ public:
     void SClntNmddsufTIV_DIR2GetText(kit::SField& sender, QString& text, bool displayText);
     void SClntNmddsufTIZ_DIR1GetText(kit::SField& sender, QString& text, bool displayText);
     void SClntNmddsufTIZ_DIR2GetText(kit::SField& sender, QString& text, bool displayText);
+
+    // The report's variable values: the name trimmed and upper-cased picks one of the five
+    // variables; any other name leaves Value as the engine had it.
+    void frxRptNmPesunGetValue(const QString& VarName, QVariant& Value);
+
+    // The worker report over QryNmPesun, QryGnEmpre and the dependants (frxDBNmDduf).
+    std::unique_ptr<report::Report> frxRptNmPesun;
+    // The document information of the report's PDF export.
+    report::PdfDocumentInfo frxPDFExport1();
 
     // Street and zone types, filled at creation.
     std::unique_ptr<QStringList> TListaTipoVia;
@@ -233,6 +247,7 @@ public:
     kit::SField *SClntGnDivipCOD_LOCA{}, *SClntGnDivipNOM_MPIO{};
 
 private:
+    void createReport();
     // The codes and the name fields of one SUNAT address of a dataset.
     struct AddressFields {
         kit::SField *country, *department, *municipality, *locality;

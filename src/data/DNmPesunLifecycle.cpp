@@ -3,6 +3,7 @@
 #include "DNmPesun.h"
 #include "IFrmNmPesunView.h"
 #include "address/TypeLists.h"
+#include "report/Report.h"
 
 using namespace Qt::StringLiterals;
 using T = TDtmNmPesun;
@@ -47,6 +48,7 @@ TDtmNmPesun::TDtmNmPesun(QObject* parent) : QObject(parent) {
     wireCalculations();
     wireDependants();
     wireTexts();
+    createReport();
     DataModuleCreate();
 }
 

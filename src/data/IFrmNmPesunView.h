@@ -19,4 +19,8 @@ public:
     virtual QStringList comboItems(const QString& fieldName) const = 0;
     // The name of the company chosen in the form's company selector.
     virtual QString companyName() const = 0;
+    // The session user and the program's code, and the title its notes carry (for the report).
+    virtual QString GetCodiUsua() const = 0;
+    virtual QString GetNombProg() const = 0;
+    virtual QString reportTitle() const = 0;
 };

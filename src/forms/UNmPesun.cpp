@@ -293,7 +293,7 @@ void TFrmNmPesun::FormCreate() {
     framework::TfrmFormaMaestro::FormCreate();
 
     setEpsAmountsEditable(false, kit::TDBEdit::displayOnlyColor());
-    LxAsignarRptPreview({&DtmNmPesun});
+    LxAsignarRptPreview(DtmNmPesun.frxRptNmPesun.get());
     QryNmPesun->AfterScroll = [this](kit::SClientDataSet& dataSet) {
         DtmNmPesun.QryNmPesunAfterScroll(dataSet);
     };

@@ -50,8 +50,8 @@ public:
     explicit TFrmNmPesun(TDtmNmPesun& dataModule, QWidget* parent = nullptr);
     ~TFrmNmPesun() override;
 
-    QString GetCodiUsua() const;
-    QString GetNombProg() const;
+    QString GetCodiUsua() const override;
+    QString GetNombProg() const override;
     const TRecInfoPersona& RecInfoPersona() const { return *FRecInfoPersona; }
 
     void FormCreate() override;
@@ -85,6 +85,15 @@ public:
     void setEpsAmountsEditable(bool editable, const QColor& color) override;
     QStringList comboItems(const QString& fieldName) const override;
     QString companyName() const override;
+    QString reportTitle() const override;
+
+    // The report commands of the tool bar and the File menu, by the command that ran.
+    void GenerarReporte(QObject* Sender);
+    void spbPreviewClick() override;
+    void spbReporteClick() override;
+    void Imprimir1Click() override;
+    void Imprimir3Click() override;
+    void PrepararPgina1Click() override;
 
     // Opens, for a pressed label, the program that keeps the data behind it.
     kit::TVInfoAyuda* const VInfoAyuda;

@@ -37,10 +37,14 @@ public:
         return combos.value(fieldName);
     }
     QString companyName() const override { return company; }
+    QString GetCodiUsua() const override { return user; }
+    QString GetNombProg() const override { return program; }
+    QString reportTitle() const override { return title; }
 
     QList<EpsAmounts> epsAmounts;
     QHash<QString, QStringList> combos;
     QString company;
+    QString user, program, title;
 };
 
 // The data module on a fresh demo database for company 1, its catalogs open and the user set,

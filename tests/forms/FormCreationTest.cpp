@@ -120,7 +120,7 @@ TEST_F(FormCreationTest, CreationSetsTheSessionAndTheForm) {
     EXPECT_EQ(form->VNotas->NombreForma(), u"FrmNmPesun"_s);
     EXPECT_EQ(form->dtsFrm->DataSet(), dm->QryNmPesun);
     EXPECT_EQ(form->DBQbe1->Dataset(), dm->QryNmPesun);
-    EXPECT_EQ(form->rptPreviewComponents(), QList<QObject*>{dm.get()});
+    EXPECT_EQ(form->rptPreview(), dm->frxRptNmPesun.get());
     EXPECT_TRUE(form->RecInfoPersona().TipTrab.isNull());
 }
 

@@ -23,6 +23,7 @@
 #include "kit/SDCOMConnection.h"
 #include "kit/SDataSource.h"
 #include "kit/widgets/TVelmarDBgrid.h"
+#include "report/Report.h"
 
 using namespace Qt::StringLiterals;
 using framework::TfrmFormaMaestro;
@@ -421,9 +422,9 @@ TEST_P(FormaMaestroTest, SizeReportButtonsAndGridKeysReachTheModule) {
     EXPECT_EQ(form.size(), QSize(800, 450));
 
     EXPECT_FALSE(form.spbReporte->isEnabled());
-    QObject reportData;
-    form.LxAsignarRptPreview({&reportData});
-    EXPECT_EQ(form.rptPreviewComponents(), QList<QObject*>{&reportData});
+    report::Report reporte;
+    form.LxAsignarRptPreview(&reporte);
+    EXPECT_EQ(form.rptPreview(), &reporte);
     EXPECT_TRUE(form.spbReporte->isEnabled());
     EXPECT_TRUE(form.Imprimir1->isEnabled());
     form.show();

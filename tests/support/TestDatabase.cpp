@@ -1,6 +1,7 @@
 #include "TestDatabase.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -26,6 +27,9 @@ QString templateName(const DatabaseSetup& setup) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     QStringList files = setup.demoFiles();
     files.prepend(setup.dbDir() + u"/schema.postgresql.sql"_s);
+    const QDir logos(setup.dbDir() + u"/demo/logos"_s);
+    for (const QString& logo : logos.entryList(QDir::Files, QDir::Name))
+        files.append(logos.filePath(logo));
     for (const QString& file : files) {
         QFile source(file);
         if (!source.open(QIODevice::ReadOnly)) throw ServerError(u"No se pudo leer "_s + file);

@@ -68,6 +68,8 @@ QVariant criterionValue(const kit::SField& field, const QString& text, const QSt
             if (!moment.isValid()) refuse(field, text, u"una fecha"_s);
             return moment;
         }
+        case kit::FieldType::Blob:
+            break;
     }
     refuse(field, text, u"un valor"_s);
 }

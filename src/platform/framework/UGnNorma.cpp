@@ -419,9 +419,9 @@ void TfrmFormaMaestro::CambiarAltura(int height) { resize(width(), height); }
 
 void TfrmFormaMaestro::CambiarTamano(int width, int height) { resize(width, height); }
 
-void TfrmFormaMaestro::LxAsignarRptPreview(const QList<QObject*>& components) {
-    m_rptComponents = components;
-    const bool enabled = !m_rptComponents.isEmpty();
+void TfrmFormaMaestro::LxAsignarRptPreview(report::Report* report) {
+    m_rptPreview = report;
+    const bool enabled = m_rptPreview != nullptr;
     spbPreview->setEnabled(enabled);
     spbReporte->setEnabled(enabled);
     Imprimir1->setEnabled(enabled);

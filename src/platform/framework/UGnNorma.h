@@ -29,6 +29,10 @@ class TVNavegador;
 class TVNotas;
 }  // namespace kit
 
+namespace report {
+class Report;
+}
+
 namespace framework {
 
 class TVRDBQbe;
@@ -68,9 +72,9 @@ public:
     void CambiarAltura(int height);
     void CambiarTamano(int width, int height);
 
-    // The components the reports read from.
-    void LxAsignarRptPreview(const QList<QObject*>& components);
-    const QList<QObject*>& rptPreviewComponents() const { return m_rptComponents; }
+    // The report the preview and print commands run; nullptr leaves them disabled.
+    void LxAsignarRptPreview(report::Report* report);
+    report::Report* rptPreview() const { return m_rptPreview; }
 
     void ExportarConDetalle_Agregar(kit::SClientDataSet* dataSet, const QString& caption,
                                     MasterDetailExport::DetailCallback callback = {});
@@ -135,7 +139,7 @@ private:
     QMenu* m_menuCampos;
     QLabel* m_estadoRegistro;
     QLabel* m_estadoEmpresa;
-    QList<QObject*> m_rptComponents;
+    report::Report* m_rptPreview = nullptr;
     MasterDetailExport m_export;
     QString m_sentenciaDiseno;  // the worker dataset's statement before any restriction
     bool m_sentenciaTomada = false;

@@ -45,6 +45,8 @@ std::optional<QString> canonical(const SField& field, const QVariant& value) {
             if (!typed.toDateTime().isValid()) return std::nullopt;
             return u"d"_s + QString::number(typed.toDateTime().toMSecsSinceEpoch());
         }
+        case FieldType::Blob:
+            return u"b"_s + QString::fromLatin1(value.toByteArray().toHex());
     }
     return std::nullopt;
 }

@@ -163,6 +163,8 @@ QVariant SField::Normalize(const QVariant& value) const {
                 throw EConvertError(u"'%1' no es una fecha y hora válida"_s.arg(value.toString()));
             return moment;
         }
+        case FieldType::Blob:
+            return value.toByteArray();
     }
     return {};
 }
@@ -186,6 +188,8 @@ QVariant SField::Typed(const QVariant& raw) const {
             if (raw.typeId() == QMetaType::QDateTime) return raw;
             if (raw.typeId() == QMetaType::QDate) return raw.toDate().startOfDay();
             return parseDateTime(raw.toString());
+        case FieldType::Blob:
+            return raw.toByteArray();
     }
     return {};
 }
@@ -238,6 +242,8 @@ QString SField::textOf(const QVariant& typed) const {
             return moment.time() == QTime(0, 0) ? moment.toString(u"dd/MM/yyyy"_s)
                                                 : moment.toString(u"dd/MM/yyyy HH:mm:ss"_s);
         }
+        case FieldType::Blob:
+            return u"(BLOB)"_s;
     }
     return {};
 }

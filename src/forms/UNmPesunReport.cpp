@@ -1,0 +1,53 @@
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include "UNmPesun.h"
+#include "data/DNmPesun.h"
+#include "framework/ErrorDisplay.h"
+#include "kit/widgets/DialogRunner.h"
+#include "kit/widgets/TVNotas.h"
+#include "report/PreviewDialog.h"
+#include "report/ProgressFeedback.h"
+#include "report/Report.h"
+#include "report/ReportOutput.h"
+
+using namespace Qt::StringLiterals;
+
+QString TFrmNmPesun::reportTitle() const { return NotasVelmar->TituloForma(); }
+
+void TFrmNmPesun::spbPreviewClick() { GenerarReporte(spbPreview); }
+
+void TFrmNmPesun::spbReporteClick() { GenerarReporte(spbReporte); }
+
+void TFrmNmPesun::Imprimir1Click() { GenerarReporte(Imprimir1); }
+
+void TFrmNmPesun::Imprimir3Click() { GenerarReporte(Imprimir3); }
+
+void TFrmNmPesun::PrepararPgina1Click() { GenerarReporte(PrepararPgina1); }
+
+// The File menu's "Imprimir…" prints at once like the tool bar's printer; "Vista preliminar…"
+// previews like the tool bar's preview.
+void TFrmNmPesun::GenerarReporte(QObject* Sender) {
+    if (Sender == PrepararPgina1) {
+        QPrintDialog PrinterSetupDialog1(&Printer(), this);
+        PrinterSetupDialog1.setWindowTitle(u"Configurar impresora"_s);
+        PrinterSetupDialog1.setOptions(QAbstractPrintDialog::PrintToFile);
+        kit::DialogRunner::run(PrinterSetupDialog1);
+        return;
+    }
+    report::Report* reporte = rptPreview();
+    if (!reporte) return;
+    const bool preview = Sender == spbPreview || Sender == Imprimir3;
+    {
+        report::ProgressFeedback feedback(this, u"Preparando el reporte…"_s);
+        if (!reporte->PrepareReport(feedback.callback())) return;
+    }
+    if (preview) {
+        report::PreviewDialog dialog(*reporte, Printer(), DtmNmPesun.frxPDFExport1(),
+                                     framework::ErrorDisplay::Run, this);
+        kit::DialogRunner::run(dialog);
+    } else {
+        report::ProgressFeedback feedback(this, u"Imprimiendo…"_s);
+        report::printReport(*reporte, Printer(), feedback.callback());
+    }
+}

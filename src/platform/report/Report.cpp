@@ -1,0 +1,425 @@
+#include "Report.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPen>
+#include <algorithm>
+
+#include "ReportError.h"
+#include "kit/SClientDataSet.h"
+
+using namespace Qt::StringLiterals;
+
+namespace report {
+namespace {
+
+constexpr double kEpsilon = 1e-6;
+constexpr double kRuleWidth = 0.3;  // millimetres
+
+// Holds the grids still while the report walks the master dataset, and brings the user's
+// record back afterwards.
+class WalkScope {
+public:
+    explicit WalkScope(kit::SClientDataSet* master) : m_master(master) {
+        if (!m_master) return;
+        m_master->DisableControls();
+        m_recNo = m_master->Active() ? m_master->RecNo() : 0;
+    }
+    ~WalkScope() {
+        if (m_master) m_master->EnableControls();
+    }
+    void restore() {
+        if (m_master && m_master->Active() && m_recNo > 0) m_master->SetRecNo(m_recNo);
+    }
+    WalkScope(const WalkScope&) = delete;
+    WalkScope& operator=(const WalkScope&) = delete;
+
+private:
+    kit::SClientDataSet* m_master;
+    int m_recNo = 0;
+};
+
+int recordsOf(const kit::SClientDataSet* dataSet) {
+    return dataSet && dataSet->Active() ? dataSet->RecordCount() : 0;
+}
+
+}  // namespace
+
+Report::Report() = default;
+Report::~Report() = default;
+
+void Report::setDataSet(const QString& name, kit::SClientDataSet* dataSet) {
+    if (dataSet)
+        m_dataSets.insert(name.toUpper(), dataSet);
+    else
+        m_dataSets.remove(name.toUpper());
+    m_prepared = false;
+}
+
+QPageLayout Report::pageLayout() const {
+    return QPageLayout(m_definition.pageSize, m_definition.orientation, QMarginsF(),
+                       QPageLayout::Millimeter);
+}
+
+double Report::bodyTop() const {
+    const Band* header = m_definition.band(BandKind::PageHeader);
+    return m_definition.margins.top() + (header ? header->height : 0);
+}
+
+double Report::bodyBottom() const {
+    const Band* footer = m_definition.band(BandKind::PageFooter);
+    return m_definition.paperSize().height() - m_definition.margins.bottom() -
+           (footer ? footer->height : 0);
+}
+
+const Band* Report::bandFor(Stage stage) const {
+    switch (stage) {
+        case Stage::MasterBand:
+            return m_definition.band(BandKind::MasterData);
+        case Stage::DetailHeader:
+            return m_definition.band(BandKind::DetailHeader);
+        case Stage::DetailBand:
+            return m_definition.band(BandKind::DetailData);
+        case Stage::Summary:
+            return m_definition.band(BandKind::Summary);
+        case Stage::Done:
+            break;
+    }
+    return nullptr;
+}
+
+void Report::compile() {
+    m_memos.clear();
+    m_master = nullptr;
+    m_detail = nullptr;
+    for (const Band& band : m_definition.bands) {
+        if (!band.dataSet.isEmpty()) {
+            kit::SClientDataSet* dataSet = m_dataSets.value(band.dataSet.toUpper());
+            if (!dataSet)
+                throw ReportError(
+                    u"El reporte no tiene el conjunto de datos «%1»"_s.arg(band.dataSet));
+            if (band.kind == BandKind::MasterData) m_master = dataSet;
+            if (band.kind == BandKind::DetailData) m_detail = dataSet;
+        }
+        for (const ReportItem& item : band.items) {
+            if (item.kind == ReportItem::Kind::Rule) continue;
+            Memo memo = Memo::compile(item.memo);
+            for (const MemoPart& part : memo.parts) {
+                if (part.kind == MemoPart::Kind::Field &&
+                    !m_dataSets.contains(part.dataSet.toUpper()))
+                    throw ReportError(
+                        u"El reporte no tiene el conjunto de datos «%1»"_s.arg(part.dataSet));
+                if (part.kind == MemoPart::Kind::Variable &&
+                    !m_definition.variables.contains(part.text))
+                    throw ReportError(u"El reporte no declara la variable «%1»"_s.arg(part.text));
+            }
+            m_memos.insert(&item, std::move(memo));
+        }
+    }
+    if (bodyBottom() - bodyTop() <= kEpsilon)
+        throw ReportError(u"El encabezado y el pie de página no dejan espacio en la hoja"_s);
+}
+
+bool Report::PrepareReport(const Progress& progress) {
+    m_prepared = false;
+    m_pages.clear();
+    compile();
+    m_started = QDateTime::currentDateTime();
+    m_masterCount = recordsOf(m_master);
+    m_countedMaster = -1;
+
+    WalkScope scope(m_master);
+    Cursor cursor;
+    cursor.stage = m_masterCount > 0 ? Stage::MasterBand : Stage::Summary;
+    do {
+        m_pages.push_back(cursor);
+        cursor = layoutPage(cursor, nullptr);
+        if (progress &&
+            !progress(cursor.stage == Stage::Done ? m_masterCount : cursor.master, m_masterCount)) {
+            m_pages.clear();
+            scope.restore();
+            return false;
+        }
+    } while (cursor.stage != Stage::Done);
+    scope.restore();
+    m_countedMaster = -1;
+    m_prepared = true;
+    return true;
+}
+
+void Report::moveMaster(int master) {
+    if (m_master && m_master->RecNo() != master + 1) m_master->SetRecNo(master + 1);
+}
+
+int Report::detailCount(int master) {
+    if (m_countedMaster != master) {
+        moveMaster(master);
+        m_count = recordsOf(m_detail);
+        m_countedMaster = master;
+    }
+    return m_count;
+}
+
+void Report::advance(Cursor& cursor) {
+    cursor.offset = 0;
+    auto nextMaster = [&] {
+        cursor.detail = 0;
+        ++cursor.master;
+        cursor.stage = cursor.master < m_masterCount ? Stage::MasterBand : Stage::Summary;
+    };
+    switch (cursor.stage) {
+        case Stage::MasterBand:
+            if (m_detail && detailCount(cursor.master) > 0) {
+                cursor.stage = Stage::DetailHeader;
+                cursor.detail = 0;
+            } else {
+                nextMaster();
+            }
+            break;
+        case Stage::DetailHeader:
+            cursor.stage = Stage::DetailBand;
+            break;
+        case Stage::DetailBand:
+            if (++cursor.detail >= detailCount(cursor.master)) nextMaster();
+            break;
+        case Stage::Summary:
+        case Stage::Done:
+            cursor.stage = Stage::Done;
+            break;
+    }
+}
+
+double Report::breakOffset(const Band& band, double from, double limit) const {
+    // Moves the break above every item it would cut, until none is cut.
+    double cut = limit;
+    bool moved = true;
+    while (moved) {
+        moved = false;
+        for (const ReportItem& item : band.items) {
+            const double top = item.rect.top(), bottom = item.rect.bottom();
+            if (top >= from - kEpsilon && top < cut - kEpsilon && bottom > cut + kEpsilon) {
+                cut = top;
+                moved = true;
+            }
+        }
+    }
+    return cut;
+}
+
+Report::Cursor Report::layoutPage(Cursor cursor, std::vector<Placement>* placements) {
+    const double top = bodyTop(), bottom = bodyBottom();
+    double y = top;
+    while (cursor.stage != Stage::Done) {
+        const Band* band = bandFor(cursor.stage);
+        if (!band) {
+            advance(cursor);
+            continue;
+        }
+        const double rest = band->height - cursor.offset;
+        const double room = bottom - y;
+        const bool pageEmpty = y <= top + kEpsilon;
+        if (rest <= room + kEpsilon) {
+            if (placements)
+                placements->push_back({band, y, cursor.offset, rest, cursor.master, cursor.detail});
+            y += rest;
+            advance(cursor);
+            continue;
+        }
+        if (!band->allowSplit && !pageEmpty) return cursor;
+        double cut = breakOffset(*band, cursor.offset, cursor.offset + room);
+        if (cut <= cursor.offset + kEpsilon) {
+            if (!pageEmpty) return cursor;
+            cut = cursor.offset + room;  // an item taller than a page: cut it, nothing else can
+        }
+        if (placements)
+            placements->push_back(
+                {band, y, cursor.offset, cut - cursor.offset, cursor.master, cursor.detail});
+        cursor.offset = cut;
+        return cursor;
+    }
+    return cursor;
+}
+
+void Report::paintPage(QPainter& painter, int page) { renderPageTo(page, &painter, nullptr); }
+
+QImage Report::renderPage(int page, double zoom) {
+    const QSizeF paper = m_definition.paperSize();
+    const double dpi = 96.0 * zoom;
+    QImage image(qRound(paper.width() / 25.4 * dpi), qRound(paper.height() / 25.4 * dpi),
+                 QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(dpi / 0.0254));
+    image.setDotsPerMeterY(qRound(dpi / 0.0254));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    renderPageTo(page, &painter, nullptr);
+    return image;
+}
+
+std::vector<PlacedText> Report::pageTexts(int page) {
+    std::vector<PlacedText> texts;
+    renderPageTo(page, nullptr, &texts);
+    return texts;
+}
+
+void Report::renderPageTo(int page, QPainter* painter, std::vector<PlacedText>* texts) {
+    if (!m_prepared) throw ReportError(u"El reporte no está preparado"_s);
+    if (page < 0 || page >= pageCount())
+        throw ReportError(u"El reporte no tiene la página %1"_s.arg(page + 1));
+    std::vector<Placement> placements;
+    WalkScope scope(m_master);
+    m_countedMaster = -1;
+    layoutPage(m_pages[static_cast<size_t>(page)], &placements);
+    if (!placements.empty()) moveMaster(placements.front().master);
+
+    if (const Band* header = m_definition.band(BandKind::PageHeader))
+        renderBand(*header, m_definition.margins.top(), 0, header->height, page, painter, texts);
+    for (const Placement& placement : placements) {
+        moveMaster(placement.master);
+        if (placement.band->kind == BandKind::DetailData && m_detail)
+            m_detail->SetRecNo(placement.detail + 1);
+        renderBand(*placement.band, placement.top, placement.offset, placement.visible, page,
+                   painter, texts);
+    }
+    if (const Band* footer = m_definition.band(BandKind::PageFooter))
+        renderBand(*footer, bodyBottom(), 0, footer->height, page, painter, texts);
+    scope.restore();
+}
+
+void Report::renderBand(const Band& band, double top, double offset, double visible, int page,
+                        QPainter* painter, std::vector<PlacedText>* texts) {
+    const double left = m_definition.margins.left();
+    const double mm = painter ? painter->device()->logicalDpiX() / 25.4 : 1.0;
+    const double mmY = painter ? painter->device()->logicalDpiY() / 25.4 : 1.0;
+    auto toDevice = [&](const QRectF& rect) {
+        return QRectF(rect.left() * mm, rect.top() * mmY, rect.width() * mm, rect.height() * mmY);
+    };
+    for (const ReportItem& item : band.items) {
+        const double itemTop = item.rect.top(), itemBottom = item.rect.bottom();
+        // Items of the part shown: those that start in it and end in it (a cut one only when
+        // it is taller than a page).
+        if (itemTop < offset - kEpsilon || itemTop >= offset + visible - kEpsilon) continue;
+        const bool cut = itemBottom > offset + visible + kEpsilon;
+        const QRectF onPage(left + item.rect.left(), top + itemTop - offset, item.rect.width(),
+                            item.rect.height());
+        switch (item.kind) {
+            case ReportItem::Kind::Rule:
+                if (painter) {
+                    QPen pen(Qt::black);
+                    pen.setWidthF(kRuleWidth * mm);
+                    painter->setPen(pen);
+                    painter->drawLine(QPointF(onPage.left() * mm, onPage.top() * mmY),
+                                      QPointF(onPage.right() * mm, onPage.top() * mmY));
+                }
+                break;
+            case ReportItem::Kind::Picture:
+                if (painter) {
+                    const QImage image = pictureOf(item);
+                    if (!image.isNull()) {
+                        const QRectF frame = toDevice(onPage);
+                        const QSizeF size =
+                            QSizeF(image.size()).scaled(frame.size(), Qt::KeepAspectRatio);
+                        const QRectF target(frame.left() + (frame.width() - size.width()) / 2,
+                                            frame.top() + (frame.height() - size.height()) / 2,
+                                            size.width(), size.height());
+                        painter->drawImage(target, image);
+                    }
+                }
+                break;
+            case ReportItem::Kind::Text: {
+                const QString text = evaluate(m_memos.value(&item), page);
+                if (texts) texts->push_back({onPage, text});
+                if (!painter || text.isEmpty()) break;
+                QFont font;
+                font.setFamilies(m_definition.fontFamilies);
+                font.setPointSizeF(item.style.pixelSize * 0.75);
+                font.setBold(item.style.bold);
+                font.setItalic(item.style.italic);
+                painter->setFont(font);
+                painter->setPen(Qt::black);
+                QRectF frame = toDevice(onPage);
+                if (cut) frame.setBottom((top + visible) * mmY);
+                const int flags = static_cast<int>(item.style.alignment) |
+                                  (item.style.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
+                painter->save();
+                painter->setClipRect(frame);
+                painter->drawText(frame, flags, text);
+                painter->restore();
+                break;
+            }
+        }
+    }
+}
+
+QString Report::evaluate(const Memo& memo, int page) {
+    QString text;
+    for (const MemoPart& part : memo.parts) {
+        QString piece;
+        switch (part.kind) {
+            case MemoPart::Kind::Literal:
+                piece = part.text;
+                break;
+            case MemoPart::Kind::Field:
+                piece = fieldText(part);
+                break;
+            case MemoPart::Kind::Variable:
+                piece = variableText(part.text);
+                break;
+            case MemoPart::Kind::PageNumber:
+                piece = QString::number(page + 1);
+                break;
+            case MemoPart::Kind::Date:
+                piece = m_started.toString(u"dd/MM/yyyy"_s);
+                break;
+            case MemoPart::Kind::Time:
+                piece = m_started.toString(u"HH:mm:ss"_s);
+                break;
+            case MemoPart::Kind::Count:
+                piece = QString::number(m_masterCount);
+                break;
+        }
+        text += part.trimmed ? piece.trimmed() : piece;
+    }
+    return text;
+}
+
+QString Report::fieldText(const MemoPart& part) {
+    kit::SClientDataSet* dataSet = m_dataSets.value(part.dataSet.toUpper());
+    if (!dataSet || !dataSet->Active() || dataSet->IsEmpty()) return {};
+    const kit::SField* field = dataSet->FindField(part.field);
+    if (!field)
+        throw ReportError(
+            u"El conjunto de datos «%1» no tiene el campo «%2»"_s.arg(part.dataSet, part.field));
+    return field->DisplayText();
+}
+
+QVariant Report::fieldValue(const QString& dataSet, const QString& fieldName) {
+    kit::SClientDataSet* set = m_dataSets.value(dataSet.toUpper());
+    if (!set || !set->Active() || set->IsEmpty()) return {};
+    const kit::SField* field = set->FindField(fieldName);
+    return field ? field->Value() : QVariant();
+}
+
+QString Report::variableText(const QString& name) {
+    QVariant value = m_definition.variables.value(name);
+    if (OnGetValue) OnGetValue(name, value);
+    return value.toString();
+}
+
+QImage Report::pictureOf(const ReportItem& item) {
+    const Memo& memo = m_memos[&item];
+    if (memo.parts.size() != 1 || memo.parts.front().kind != MemoPart::Kind::Field) return {};
+    const QByteArray bytes =
+        fieldValue(memo.parts.front().dataSet, memo.parts.front().field).toByteArray();
+    if (bytes.isEmpty()) return {};
+    // A logo repeats on every page: decode it once, and the same image lets a PDF keep one copy.
+    if (bytes != m_pictureBytes) {
+        m_pictureBytes = bytes;
+        m_picture = QImage::fromData(bytes);
+    }
+    return m_picture;
+}
+
+}  // namespace report

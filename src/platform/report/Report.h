@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QImage>
+#include <QPageLayout>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+#include "Memo.h"
+#include "ReportDefinition.h"
+#include "report/diz_report_export.h"
+
+class QPainter;
+
+namespace kit {
+class SClientDataSet;
+}
+
+namespace report {
+
+// A text as it lands on a page, in millimetres from the paper's top left corner.
+struct PlacedText {
+    QRectF rect;
+    QString text;
+};
+
+// Answers how far a long job has come; false stops it.
+using Progress = std::function<bool(int done, int total)>;
+
+// A banded report over kit datasets: a page header and footer on every page, a master band
+// per record of the master dataset, a detail header and a detail band per record of the detail
+// dataset as it stands after each master move, and a summary at the end.
+//
+// Preparing walks the data once and keeps only where each page starts (master record, band,
+// offset into the band), so any page is painted on demand and memory does not grow with the
+// number of pages. Painting moves the datasets; every walk puts the master record back where
+// the user had it.
+class DIZ_REPORT_EXPORT Report {
+public:
+    using GetValueEvent = std::function<void(const QString& varName, QVariant& value)>;
+
+    Report();
+    ~Report();
+
+    ReportDefinition& definition() { return m_definition; }
+    const ReportDefinition& definition() const { return m_definition; }
+
+    // The datasets the memos name; nullptr removes one.
+    void setDataSet(const QString& name, kit::SClientDataSet* dataSet);
+    // Asked for each variable the memos use, with the declared default in value.
+    GetValueEvent OnGetValue;
+
+    // Builds the page index. False when progress stopped it (the report is then unprepared);
+    // throws ReportError on a definition or data error.
+    bool PrepareReport(const Progress& progress = {});
+    bool prepared() const { return m_prepared; }
+    int pageCount() const { return static_cast<int>(m_pages.size()); }
+    int masterCount() const { return m_masterCount; }
+
+    // The paper, without margins: the engine paints the margins itself.
+    QPageLayout pageLayout() const;
+    // Paints page (0-based) on a painter whose device starts at the paper's top left corner.
+    void paintPage(QPainter& painter, int page);
+    QImage renderPage(int page, double zoom);  // 1.0: 96 dpi
+    std::vector<PlacedText> pageTexts(int page);
+
+private:
+    enum class Stage { MasterBand, DetailHeader, DetailBand, Summary, Done };
+    struct Cursor {
+        Stage stage = Stage::Done;
+        int master = 0;
+        int detail = 0;
+        double offset = 0;  // millimetres into the band already printed
+    };
+    struct Placement {
+        const Band* band;
+        double top;      // on the page
+        double offset;   // into the band
+        double visible;  // height shown
+        int master;
+        int detail;
+    };
+    Cursor layoutPage(Cursor cursor, std::vector<Placement>* placements);
+    void advance(Cursor& cursor);
+    int detailCount(int master);
+    void moveMaster(int master);
+    const Band* bandFor(Stage stage) const;
+    double breakOffset(const Band& band, double from, double limit) const;
+    double bodyTop() const;
+    double bodyBottom() const;
+
+    void compile();
+    void renderPageTo(int page, QPainter* painter, std::vector<PlacedText>* texts);
+    void renderBand(const Band& band, double top, double offset, double visible, int page,
+                    QPainter* painter, std::vector<PlacedText>* texts);
+    QString evaluate(const Memo& memo, int page);
+    QString fieldText(const MemoPart& part);
+    QVariant fieldValue(const QString& dataSet, const QString& field);
+    QString variableText(const QString& name);
+    QImage pictureOf(const ReportItem& item);
+
+    ReportDefinition m_definition;
+    QHash<QString, kit::SClientDataSet*> m_dataSets;  // upper-case names
+    kit::SClientDataSet* m_master = nullptr;
+    kit::SClientDataSet* m_detail = nullptr;
+    QHash<const ReportItem*, Memo> m_memos;
+    std::vector<Cursor> m_pages;
+    bool m_prepared = false;
+    int m_masterCount = 0;
+    int m_countedMaster = -1;  // the master whose detail count is held
+    int m_count = 0;
+    QDateTime m_started;
+    QByteArray m_pictureBytes;  // the last picture decoded, reused while its bytes repeat
+    QImage m_picture;
+};
+
+}  // namespace report

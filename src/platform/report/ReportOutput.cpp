@@ -1,0 +1,80 @@
+#include "ReportOutput.h"
+
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+
+#include "PdfInfoUpdate.h"
+#include "ReportError.h"
+
+using namespace Qt::StringLiterals;
+
+namespace report {
+namespace {
+
+void checkPrepared(const Report& report) {
+    if (!report.prepared()) throw ReportError(u"El reporte no está preparado"_s);
+}
+
+// Paints every page on a device already begun by painter; newPage moves to the next sheet.
+template <typename NewPage>
+bool paintPages(Report& report, QPainter& painter, NewPage newPage, const Progress& progress) {
+    const int pages = report.pageCount();
+    for (int page = 0; page < pages; ++page) {
+        if (progress && !progress(page, pages)) return false;
+        if (page > 0 && !newPage())
+            throw ReportError(u"No se pudo empezar la página %1"_s.arg(page + 1));
+        report.paintPage(painter, page);
+    }
+    return !progress || progress(pages, pages);
+}
+
+}  // namespace
+
+bool exportPdf(Report& report, const QString& path, const PdfDocumentInfo& info,
+               const Progress& progress) {
+    checkPrepared(report);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw ReportError(u"No se pudo crear el archivo %1: %2"_s.arg(path, file.errorString()));
+    TailKeepingDevice device(file);
+    bool completed = false;
+    {
+        QPdfWriter writer(&device);
+        writer.setPageLayout(report.pageLayout());
+        writer.setTitle(info.title);
+        writer.setCreator(info.creator);
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw ReportError(u"No se pudo escribir el archivo %1"_s.arg(path));
+        completed = paintPages(
+            report, painter, [&] { return writer.newPage(); }, progress);
+        painter.end();
+    }
+    if (!completed) {
+        file.cancelWriting();
+        return false;
+    }
+    const QByteArray update = pdfInfoUpdate(device.tail(), device.written(), info);
+    if (device.write(update) != update.size() || !file.commit())
+        throw ReportError(u"No se pudo escribir el archivo %1: %2"_s.arg(path, file.errorString()));
+    return true;
+}
+
+bool printReport(Report& report, QPrinter& printer, const Progress& progress) {
+    checkPrepared(report);
+    if (!printer.isValid()) throw ReportError(u"No hay ninguna impresora disponible"_s);
+    printer.setFullPage(true);
+    printer.setPageLayout(report.pageLayout());
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw ReportError(u"No se pudo imprimir en %1"_s.arg(printer.printerName()));
+    const bool completed = paintPages(
+        report, painter, [&] { return printer.newPage(); }, progress);
+    if (!completed) printer.abort();
+    painter.end();
+    return completed;
+}
+
+}  // namespace report

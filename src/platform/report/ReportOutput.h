@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include "Report.h"
+#include "report/diz_report_export.h"
+
+class QPrinter;
+
+namespace report {
+
+// The document information a PDF carries. Qt's writer sets only title and creator, so the
+// rest is added as an incremental update of the file's information dictionary.
+struct PdfDocumentInfo {
+    QString title;
+    QString author;
+    QString subject;
+    QString creator;
+    QString producer;
+};
+
+// Writes every page of a prepared report to a PDF, page by page. The file appears only when
+// the export completes: false when progress stopped it, which leaves no file (nor a previous
+// one touched). Throws ReportError when the file cannot be written.
+DIZ_REPORT_EXPORT bool exportPdf(Report& report, const QString& path, const PdfDocumentInfo& info,
+                                 const Progress& progress = {});
+
+// Sends every page of a prepared report to the printer as it is set up, without a dialog.
+DIZ_REPORT_EXPORT bool printReport(Report& report, QPrinter& printer,
+                                   const Progress& progress = {});
+
+}  // namespace report

@@ -1,0 +1,131 @@
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "ReportFixture.h"
+#include "kit/widgets/DialogRunner.h"
+#include "report/PreviewDialog.h"
+#include "report/ReportOutput.h"
+
+using namespace Qt::StringLiterals;
+
+TEST_F(ReportTest, DirectPrintShowsNoDialogAndPrintsEveryPage) {
+    arrangeTwoWorkers();
+    open();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"impreso.pdf"_s);
+    form->Printer().setOutputFileName(path);
+    QStringList dialogs;
+    kit::ScopedDialogHook hook([&](QDialog& dialog) {
+        dialogs.append(QString::fromLatin1(dialog.metaObject()->className()));
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(form->spbReporte, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join(u", "_s).toStdString();
+    ASSERT_TRUE(QFile::exists(path));
+    const qint64 printed = QFile(path).size();
+    EXPECT_GT(printed, 0);
+
+    QFile::remove(path);
+    form->Imprimir1->trigger();
+    EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join(u", "_s).toStdString();
+    EXPECT_TRUE(QFile::exists(path)) << "the File menu's print entry prints directly too";
+}
+
+TEST_F(ReportTest, EachPreviewPreparesTheReportAnew) {
+    arrangeTwoWorkers();
+    open();
+    int previews = 0;
+    QStringList firstPage;
+    kit::ScopedDialogHook hook([&](QDialog& dialog) {
+        auto* preview = qobject_cast<report::PreviewDialog*>(&dialog);
+        EXPECT_NE(preview, nullptr) << dialog.metaObject()->className();
+        if (!preview) return int(QDialog::Rejected);
+        ++previews;
+        EXPECT_EQ(preview->currentPage(), 0);
+        EXPECT_DOUBLE_EQ(preview->zoom(), 1.0);
+        firstPage = textsOf(0);
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(form->spbPreview, Qt::LeftButton);
+    ASSERT_EQ(previews, 1);
+    EXPECT_TRUE(firstPage.contains(u"AVC-0002"_s)) << firstPage.join(u" | "_s).toStdString();
+
+    goTo(withDependants);
+    workers().Edit();
+    field("COD_INTE").SetAsString(u"CAMBIADO"_s);
+    workers().Post();
+    form->Imprimir3->trigger();
+    ASSERT_EQ(previews, 2) << "the File menu's preview entry";
+    EXPECT_TRUE(firstPage.contains(u"CAMBIADO"_s));
+    EXPECT_FALSE(firstPage.contains(u"AVC-0002"_s));
+}
+
+TEST_F(ReportTest, ThePreviewPagesZoomsAndFinds) {
+    arrangeTwoWorkers();
+    open();
+    prepare();
+    report::PreviewDialog preview(reporte(), form->Printer(), dm->frxPDFExport1(), {});
+    const int last = reporte().pageCount() - 1;
+    preview.LastAction->trigger();
+    EXPECT_EQ(preview.currentPage(), last);
+    EXPECT_FALSE(preview.NextAction->isEnabled());
+    preview.PriorAction->trigger();
+    EXPECT_EQ(preview.currentPage(), last - 1);
+    preview.FirstAction->trigger();
+    EXPECT_EQ(preview.currentPage(), 0);
+
+    preview.ZoomInAction->trigger();
+    EXPECT_GT(preview.zoom(), 1.0);
+    preview.ZoomOutAction->trigger();
+    preview.ZoomOutAction->trigger();
+    EXPECT_LT(preview.zoom(), 1.0);
+
+    // The detail header comes after the first worker's block, on a later page.
+    preview.FindText->setText(u"familiares-derechohabientes"_s);
+    preview.FindAction->trigger();
+    EXPECT_GT(preview.currentPage(), 0);
+    EXPECT_TRUE(
+        textsOf(preview.currentPage()).contains(u"Direcciones Familiares-DerechoHabientes"_s));
+    EXPECT_FALSE(preview.findNext(u"familiares-derechohabientes"_s)) << "only one worker has them";
+}
+
+TEST_F(ReportTest, PrinterSetUpOpensThePrinterDialog) {
+    open();
+    QStringList dialogs;
+    kit::ScopedDialogHook hook([&](QDialog& dialog) {
+        dialogs.append(dialog.windowTitle());
+        EXPECT_NE(qobject_cast<QPrintDialog*>(&dialog), nullptr);
+        return int(QDialog::Rejected);
+    });
+    form->PrepararPgina1->trigger();
+    EXPECT_EQ(dialogs, QStringList{u"Configurar impresora"_s});
+}
+
+TEST_F(ReportTest, ACancelledPdfExportLeavesNoFile) {
+    arrangeTwoWorkers();
+    open();
+    prepare();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"cancelado.pdf"_s);
+    auto stopAfterFirstPage = [](int done, int) { return done < 1; };
+    EXPECT_FALSE(report::exportPdf(reporte(), path, dm->frxPDFExport1(), stopAfterFirstPage));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty()) << "no temporary file left";
+
+    // A file already there is not touched by a cancelled export.
+    {
+        QFile previous(path);
+        ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+        previous.write("anterior");
+    }
+    EXPECT_FALSE(report::exportPdf(reporte(), path, dm->frxPDFExport1(), stopAfterFirstPage));
+    QFile previous(path);
+    ASSERT_TRUE(previous.open(QIODevice::ReadOnly));
+    EXPECT_EQ(previous.readAll(), QByteArray("anterior"));
+}

@@ -1,0 +1,12 @@
+#include <gtest/gtest.h>
+
+#include "framework/ErrorDisplay.h"
+
+// The form is driven without a display. The application object is the framework's, so an
+// error raised by a handler reaches the error display as in the host.
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    framework::TApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
