@@ -56,6 +56,8 @@ public:
 
     void heading(const QString& text, const TextStyle& style = kHeading, double height = 7.0) {
         m_band.text(QRectF(0, m_y + 0.5, kWidth, height - 1.0), text, style);
+        // A heading stays on the page of the first line below it.
+        m_band.keepTogether(m_y, height + kCaptionHeight + kValueHeight);
         m_y += height;
     }
     void rule() {
@@ -80,6 +82,7 @@ public:
             }
             x += column * cell.span;
         }
+        m_band.keepTogether(m_y, kCaptionHeight + kValueHeight);
         m_y += kRowHeight;
     }
     // Uncaptioned code and description pairs, two to a line.
@@ -118,8 +121,8 @@ void addressBlock(BandLayout& out, int n, const QString& location) {
     out.row({{u"Kilometro"_s, f(u"KIL_DIR"_s)},
              {u"Block"_s, f(u"BLK_DIR"_s)},
              {u"Etapa"_s, f(u"ETA_DIR"_s)},
-             {u"Tipo Zona"_s, f(u"TIZ_DIR"_s) + u" "_s + f(u"NBZ_DIR"_s), {}, 1},
-             {u"Referencia"_s, f(u"REF_DIR"_s), {}, 2}},
+             {u"Tipo Zona"_s, f(u"TIZ_DIR"_s) + u" "_s + f(u"NBZ_DIR"_s), {}, 2},
+             {u"Referencia"_s, f(u"REF_DIR"_s)}},
             6);
     out.heading(location, kCaption, 5.5);
     out.pairs({{u"PAI_DSU"_s + d, u"DtfNmbPaisSunat"_s + d},
@@ -205,22 +208,23 @@ void masterBand(report::ReportDefinition& definition) {
         5);
 
     out.heading(u"Salud / Pensión / Seguro"_s);
-    out.row({joined(u"Régimen pensionario", u"REG_PENS", u"DtfNomAfp"),
-             plain(u"Fecha inscripción", u"FEC_INRE"), plain(u"Núm CUSSP", u"NUM_CUSS"),
-             plain(u"Afiliado a EPS", u"EPS_AFIL")},
+    Cell pension = joined(u"Régimen pensionario", u"REG_PENS", u"DtfNomAfp");
+    pension.span = 2;
+    Cell eps = joined(u"Código EPS", u"EPS_CODI", u"DtfNomEps");
+    eps.span = 2;
+    out.row({pension, plain(u"Fecha inscripción", u"FEC_INRE"), plain(u"Núm CUSSP", u"NUM_CUSS")},
             4);
-    out.row({plain(u"Vlr tot EPS adic.", u"VAL_TEPS"), plain(u"% EPS adic.", u"POR_EPSA"),
-             plain(u"Seguro Privado", u"SEG_PRIV"), plain(u"Indicador SCTR", u"IND_SCTR")},
+    out.row({plain(u"Afiliado a EPS", u"EPS_AFIL"), plain(u"Vlr tot EPS adic.", u"VAL_TEPS"),
+             plain(u"% EPS adic.", u"POR_EPSA"), plain(u"Seguro Privado", u"SEG_PRIV")},
             4);
-    out.row({joined(u"Código EPS", u"EPS_CODI", u"DtfNomEps"), plain(u"Situación EPS", u"EPS_SITU"),
-             plain(u"SCTR Pensión", u"SCT_PENS"), plain(u"SCTR Salud", u"SCT_SALU")},
+    out.row({eps, plain(u"Situación EPS", u"EPS_SITU"), plain(u"Indicador SCTR", u"IND_SCTR")}, 4);
+    out.row({plain(u"SCTR Pensión", u"SCT_PENS"), plain(u"SCTR Salud", u"SCT_SALU"),
+             plain(u"Essalud / Vida", u"ESS_VIDA"),
+             plain(u"Afiliación asgura tu pensión", u"AFI_PENS")},
             4);
-    out.row(
-        {plain(u"Essalud / Vida", u"ESS_VIDA"), plain(u"Afiliación asgura tu pensión", u"AFI_PENS"),
-         plain(u"Tasa SCTR", u"TAS_SCTR"), plain(u"Régimen de Aseguramiento", u"REG_ASES")},
-        4);
-    out.row({plain(u"Madre Responsabilidad Familiar", u"MAD_RESF", 2)}, 4);
-
+    out.row({plain(u"Tasa SCTR", u"TAS_SCTR"), plain(u"Régimen de Aseguramiento", u"REG_ASES"),
+             plain(u"Madre Responsabilidad Familiar", u"MAD_RESF", 2)},
+            4);
     out.heading(u"Direcciones SUNAT"_s);
     addressBlock(out, 1, u"Ubicación Geografica Direccion SUNAT 1"_s);
     addressBlock(out, 2, u"Ubicacion Geografica Direccion SUNAT 2"_s);

@@ -1,9 +1,11 @@
 #include "Report.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
+#include <cmath>
 
 #include "ReportError.h"
 #include "kit/SClientDataSet.h"
@@ -190,18 +192,19 @@ void Report::advance(Cursor& cursor) {
 }
 
 double Report::breakOffset(const Band& band, double from, double limit) const {
-    // Moves the break above every item it would cut, until none is cut.
+    // Moves the break above every item and kept span it would cut, until none is cut.
     double cut = limit;
     bool moved = true;
+    auto keepWhole = [&](double top, double bottom) {
+        if (top >= from - kEpsilon && top < cut - kEpsilon && bottom > cut + kEpsilon) {
+            cut = top;
+            moved = true;
+        }
+    };
     while (moved) {
         moved = false;
-        for (const ReportItem& item : band.items) {
-            const double top = item.rect.top(), bottom = item.rect.bottom();
-            if (top >= from - kEpsilon && top < cut - kEpsilon && bottom > cut + kEpsilon) {
-                cut = top;
-                moved = true;
-            }
-        }
+        for (const ReportItem& item : band.items) keepWhole(item.rect.top(), item.rect.bottom());
+        for (const auto& [top, bottom] : band.keptTogether) keepWhole(top, bottom);
     }
     return cut;
 }
@@ -341,6 +344,11 @@ void Report::renderBand(const Band& band, double top, double offset, double visi
                 painter->setPen(Qt::black);
                 QRectF frame = toDevice(onPage);
                 if (cut) frame.setBottom((top + visible) * mmY);
+                if (item.style.wordWrap) {
+                    // Whole lines only: what does not fit the frame is not half shown.
+                    const double line = QFontMetricsF(font, painter->device()).lineSpacing();
+                    frame.setHeight(std::max(1.0, std::floor(frame.height() / line)) * line);
+                }
                 const int flags = static_cast<int>(item.style.alignment) |
                                   (item.style.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
                 painter->save();

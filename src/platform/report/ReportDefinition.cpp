@@ -17,6 +17,11 @@ Band& Band::picture(const QRectF& rect, const QString& memo) {
     return *this;
 }
 
+Band& Band::keepTogether(double top, double height) {
+    keptTogether.emplace_back(top, top + height);
+    return *this;
+}
+
 Band& ReportDefinition::addBand(BandKind kind, const QString& name, double height,
                                 const QString& dataSet) {
     Band band;

@@ -45,10 +45,13 @@ struct DIZ_REPORT_EXPORT Band {
     QString dataSet;          // master and detail bands: the dataset they walk
     bool allowSplit = false;  // may continue on the next page (never through an item)
     std::vector<ReportItem> items;
+    std::vector<std::pair<double, double>> keptTogether;  // top and bottom of unbroken spans
 
     Band& text(const QRectF& rect, const QString& memo, const TextStyle& style = {});
     Band& rule(double top, double left, double width);
     Band& picture(const QRectF& rect, const QString& memo);
+    // A page break never falls between top and top + height (a caption and its value).
+    Band& keepTogether(double top, double height);
 };
 
 struct DIZ_REPORT_EXPORT ReportDefinition {

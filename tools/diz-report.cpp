@@ -1,0 +1,130 @@
+// Writes the worker report of one company to PDF without a display: the same report the host's
+// preview exports, for archiving and scheduled runs.
+#include <QApplication>
+#include <QComboBox>
+#include <QCommandLineParser>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <cstdio>
+
+#include "data/DNmPesun.h"
+#include "forms/UNmPesun.h"
+#include "framework/SessionVariables.h"
+#include "kit/widgets/DialogRunner.h"
+#include "module/FilterParameters.h"
+#include "report/Report.h"
+#include "report/ReportError.h"
+#include "report/ReportOutput.h"
+#include "tools/DemoDatabase.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void print(FILE* stream, const QString& text) { std::fputs(text.toUtf8().constData(), stream); }
+
+[[noreturn]] void fail(const QString& message) { throw report::ReportError(message); }
+
+// A line of progress at most every tenth of the way.
+report::Progress progressLine(const QString& what) {
+    return [what, shown = -1](int done, int total) mutable {
+        const int tenth = total > 0 ? done * 10 / total : 10;
+        if (tenth != shown) {
+            shown = tenth;
+            print(stderr, u"%1: %2 de %3\n"_s.arg(what).arg(done).arg(total));
+        }
+        return true;
+    };
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(u"diz-report"_s);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        u"Escribe en PDF el reporte de datos básicos SUNAT de una empresa, sin pantalla. La clave "
+        "se lee de la variable de entorno (DIZ_PASSWORD u otra con --clave-variable), nunca de "
+        "la línea de órdenes."_s);
+    parser.addHelpOption();
+    const QCommandLineOption base(
+        u"base"_s,
+        u"URL de la base (sqlite:RUTA o postgresql://SERVIDOR:PUERTO/BASE); "
+        "sin ella, la base de demostración."_s,
+        u"url"_s);
+    const QCommandLineOption user(u"usuario"_s, u"Usuario de la sesión."_s, u"codigo"_s);
+    const QCommandLineOption company(u"empresa"_s, u"Código de la empresa."_s, u"codigo"_s);
+    const QCommandLineOption parameters(
+        u"parametros"_s, u"Parámetros de filtro, como los pasa el anfitrión."_s, u"texto"_s);
+    const QCommandLineOption passwordVariable(u"clave-variable"_s,
+                                              u"Variable de entorno con la clave (DIZ_PASSWORD)."_s,
+                                              u"nombre"_s, u"DIZ_PASSWORD"_s);
+    const QCommandLineOption pdf(u"pdf"_s, u"Archivo PDF que se escribe (se reemplaza)."_s,
+                                 u"archivo"_s);
+    parser.addOptions({base, user, company, parameters, passwordVariable, pdf});
+    parser.process(app);
+
+    try {
+        if (!parser.isSet(user) || !parser.isSet(company) || !parser.isSet(pdf))
+            fail(u"Faltan opciones: --usuario, --empresa y --pdf son obligatorias"_s);
+        bool numeric = false;
+        const int empresa = parser.value(company).toInt(&numeric);
+        if (!numeric || empresa <= 0) fail(u"--empresa debe ser un código de empresa"_s);
+        const QString variable = parser.value(passwordVariable);
+        QString password = qEnvironmentVariable(qPrintable(variable));
+        qunsetenv(qPrintable(variable));  // no program started later inherits it
+        if (password.isEmpty())
+            fail(u"Falta la clave en la variable de entorno %1"_s.arg(variable));
+        QString url = parser.value(base);
+        if (url.isEmpty()) {
+            tools::DemoDatabase demo(tools::DemoDatabase::defaultPath());
+            demo.ensureCreated();
+            url = u"sqlite:"_s + tools::DemoDatabase::defaultPath();
+        }
+
+        framework::gStParSrv = url;
+        framework::gStParUsu = parser.value(user);
+        framework::gStParPas = password;
+        framework::gStParEmp = QString::number(empresa);
+        framework::gStParHpv = parser.value(parameters);
+        cargarParametrosFiltro();
+        password.fill(QChar(0));
+
+        // A message the form would show in a box goes to the error output instead.
+        QStringList errors;
+        kit::ScopedDialogHook hook([&](QDialog& dialog) {
+            errors.append(dialog.property("text").toString().isEmpty()
+                              ? dialog.windowTitle()
+                              : dialog.property("text").toString());
+            return int(QDialog::Rejected);
+        });
+
+        QElapsedTimer clock;
+        clock.start();
+        TDtmNmPesun dataModule;
+        TFrmNmPesun form(dataModule);
+        form.show();  // the first company change, as in the host
+        QApplication::processEvents();
+        if (!errors.isEmpty()) fail(errors.join(u"\n"_s));
+        if (form.CodigoEmpresa() != empresa)
+            fail(u"El usuario %1 no puede trabajar con la empresa %2"_s.arg(parser.value(user))
+                     .arg(empresa));
+
+        report::Report& reporte = *dataModule.frxRptNmPesun;
+        reporte.PrepareReport(progressLine(u"Preparando"_s));
+        report::exportPdf(reporte, parser.value(pdf), dataModule.frxPDFExport1(),
+                          progressLine(u"Escribiendo"_s));
+        print(stdout,
+              u"%1: %2 páginas, %3 registros de trabajadores, %4 s\n"_s.arg(parser.value(pdf))
+                  .arg(reporte.pageCount())
+                  .arg(reporte.masterCount())
+                  .arg(clock.elapsed() / 1000.0, 0, 'f', 1));
+        return 0;
+    } catch (const std::exception& error) {
+        print(stderr, QString::fromUtf8(error.what()) + u'\n');
+        return 1;
+    }
+}
