@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,6 +21,7 @@
 
 #include "BenchDatabase.h"
 #include "EngineRead.h"
+#include "ReportBench.h"
 #include "TRegistroBench.h"
 #include "appserver/DatabaseUrl.h"
 #include "appserver/ScopedConnection.h"
@@ -46,6 +48,7 @@ struct Options {
     int lookups = 1000000;
     int repeats = 3;
     bool json = false;
+    int reportSlice = 0;  // > 0: the report's case alone
 };
 
 struct Figures {
@@ -350,7 +353,11 @@ Options parseOptions(const QCoreApplication& app) {
     const QCommandLineOption json(
         u"json"_s,
         u"Un objeto JSON por tamaño en la salida estándar; la tabla va a la de error."_s);
-    parser.addOptions({workers, engine, catalog, lookups, repeats, json});
+    const QCommandLineOption reportCase(
+        u"reporte"_s,
+        u"Solo el reporte de trabajadores: exporta n y n/10 trabajadores y la empresa entera."_s,
+        u"n"_s);
+    parser.addOptions({workers, engine, catalog, lookups, repeats, json, reportCase});
     parser.process(app);
 
     Options options;
@@ -367,15 +374,22 @@ Options parseOptions(const QCoreApplication& app) {
     options.lookups = positive(parser.value(lookups), lookups.names().first());
     options.repeats = positive(parser.value(repeats), repeats.names().first());
     options.json = parser.isSet(json);
+    if (parser.isSet(reportCase))
+        options.reportSlice = positive(parser.value(reportCase), reportCase.names().first());
     return options;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);  // the report's fonts
     try {
         const Options options = parseOptions(app);
+        if (options.reportSlice > 0) {
+            runReportBench({options.engine, options.sizes.front(), options.reportSlice});
+            return 0;
+        }
         if (options.json) g_table = stderr;
         std::vector<Figures> results;
         for (const int size : options.sizes) {

@@ -1,8 +1,10 @@
 #include <QAction>
 #include <QFile>
 #include <QLineEdit>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -93,6 +95,27 @@ TEST_F(ReportTest, ThePreviewPagesZoomsAndFinds) {
     EXPECT_TRUE(
         textsOf(preview.currentPage()).contains(u"Direcciones Familiares-DerechoHabientes"_s));
     EXPECT_FALSE(preview.findNext(u"familiares-derechohabientes"_s)) << "only one worker has them";
+}
+
+TEST_F(ReportTest, ThePreviewsPageSetUpLaysTheReportOutOnThePaperChosen) {
+    arrangeTwoWorkers();
+    open();
+    prepare();
+    const int letterPages = reporte().pageCount();
+    report::PreviewDialog preview(reporte(), form->Printer(), dm->frxPDFExport1(), {});
+    kit::ScopedDialogHook hook([](QDialog& dialog) {
+        auto* setup = qobject_cast<QPageSetupDialog*>(&dialog);
+        EXPECT_NE(setup, nullptr);
+        if (!setup) return int(QDialog::Rejected);
+        setup->printer()->setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF()));
+        return int(QDialog::Accepted);
+    });
+    preview.PageSetupAction->trigger();
+    EXPECT_EQ(reporte().pageLayout().pageSize().id(), QPageSize::A4);
+    EXPECT_EQ(reporte().pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_GT(reporte().pageCount(), letterPages) << "a lower page holds less";
+    EXPECT_EQ(preview.PageNumber->maximum(), reporte().pageCount());
 }
 
 TEST_F(ReportTest, PrinterSetUpOpensThePrinterDialog) {

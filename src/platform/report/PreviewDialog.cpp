@@ -286,9 +286,24 @@ bool PreviewDialog::print() {
 }
 
 void PreviewDialog::pageSetup() {
+    m_printer.setPageLayout(m_report.pageLayout());
     QPageSetupDialog dialog(&m_printer, this);
     dialog.setWindowTitle(u"Preparar página"_s);
-    kit::DialogRunner::run(dialog);
+    if (kit::DialogRunner::run(dialog) != QDialog::Accepted) return;
+    // The paper chosen becomes the report's; its pages are laid out again on it.
+    ReportDefinition& definition = m_report.definition();
+    definition.pageSize = m_printer.pageLayout().pageSize();
+    definition.orientation = m_printer.pageLayout().orientation();
+    ProgressFeedback feedback(this, u"Preparando el reporte…"_s);
+    if (!m_report.PrepareReport(feedback.callback())) {
+        reject();  // stopped half way: there are no pages left to show
+        return;
+    }
+    m_hitPage = m_hitIndex = -1;
+    PageNumber->setRange(1, std::max(1, m_report.pageCount()));
+    m_pageTotal->setText(u" de %1 "_s.arg(m_report.pageCount()));
+    m_page = std::min(m_page, std::max(0, m_report.pageCount() - 1));
+    refresh();
 }
 
 }  // namespace report

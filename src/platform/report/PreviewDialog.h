@@ -45,6 +45,7 @@ public:
     // Export and print with a progress dialog; false when the user cancelled.
     bool exportToPdf(const QString& path);
     bool print();
+    // The paper and orientation chosen become the report's, laid out anew.
     void pageSetup();
 
     QAction* PrintAction;

@@ -333,7 +333,7 @@ void Report::renderBand(const Band& band, double top, double offset, double visi
                 break;
             case ReportItem::Kind::Text: {
                 const QString text = evaluate(m_memos.value(&item), page);
-                if (texts) texts->push_back({onPage, text});
+                if (texts) texts->push_back({onPage, text, item.style});
                 if (!painter || text.isEmpty()) break;
                 QFont font;
                 font.setFamilies(m_definition.fontFamilies);

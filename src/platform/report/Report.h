@@ -25,6 +25,7 @@ namespace report {
 struct PlacedText {
     QRectF rect;
     QString text;
+    TextStyle style;
 };
 
 // Answers how far a long job has come; false stops it.
