@@ -15,6 +15,7 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -132,6 +133,12 @@ PreviewDialog::PreviewDialog(Report& report, QPrinter& printer, PdfDocumentInfo 
     FindAction = toolAction(bar, u"FindAction"_s, u"Buscar siguiente"_s, u"edit-find"_s,
                             QStyle::SP_FileDialogContentsView);
     FindAction->setShortcut(QKeySequence::FindNext);
+
+    // Without an icon theme the style's stand-ins say little: these buttons carry their names.
+    for (QAction* named :
+         {PrintAction, PageSetupAction, ExportPdfAction, ZoomOutAction, ZoomInAction, FindAction})
+        if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(named)))
+            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 
     m_scroll = new QScrollArea(this);
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
