@@ -1,7 +1,9 @@
 #include "UAsistente.h"
 
+#include <QAbstractItemView>
 #include <QIcon>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 
 #include "AddressComposition.h"
@@ -38,16 +40,23 @@ TFrmAsistenteDirecciones::TFrmAsistenteDirecciones(const QStringList& tiposVia,
     setFixedSize(818, 401);
     SpdBttnClean->setIcon(
         QIcon::fromTheme(u"edit-clear"_s, style()->standardIcon(QStyle::SP_DialogResetButton)));
+    // The street line must fit the dialog's width: the names get room for most of their text.
+    const int letra = fontMetrics().horizontalAdvance(u'N');
+    DBENBV_DIRE->setMinimumWidth(letra * 15);
+    DBENBZ_DIRE->setMinimumWidth(letra * 15);
     DBEDIR_SUNA->SetReadOnly(true);
     DBEDIR_SUNA->SetColor(kit::TDBEdit::displayOnlyColor());
     for (kit::TDBEdit* edit : findChildren<kit::TDBEdit*>()) edit->SetDataSource(dtsFrm);
     for (kit::TDBComboBox* box : {DBCmbBxTIV_DIRE, DBCmbBxTIZ_DIRE}) box->SetDataSource(dtsFrm);
     VrDvPlSunat->SetDataSource(dtsFrm);
+    connect(dtsFrm, &kit::SDataSource::DataChange, this, [this] { mostrarInicioDireccion(); });
     connectHandlers();
 }
 
 TFrmAsistenteDirecciones::~TFrmAsistenteDirecciones() {
-    // Unbound first: an edit losing the focus while the dialog goes must not write.
+    // Unbound first: an edit losing the focus while the dialog goes must not write, and the
+    // data source going with the dialog must not reach its handlers.
+    disconnect(dtsFrm, nullptr, this, nullptr);
     for (kit::TDBEdit* edit : findChildren<kit::TDBEdit*>()) {
         edit->OnExit = nullptr;
         edit->SetDataSource(nullptr);
@@ -105,8 +114,19 @@ int TFrmAsistenteDirecciones::ShowModal() {
 void TFrmAsistenteDirecciones::FormShow() {
     DBCmbBxTIV_DIRE->SetItems(FTiposVia);
     DBCmbBxTIZ_DIRE->SetItems(FTiposZona);
+    // The boxes are narrower than their longest entries; their lists show every entry whole.
+    for (QComboBox* box : {DBCmbBxTIV_DIRE, DBCmbBxTIZ_DIRE})
+        box->view()->setMinimumWidth(box->view()->sizeHintForColumn(0) +
+                                     box->view()->verticalScrollBar()->sizeHint().width());
     if (FKeyField == u"DIR_SUN1"_s) bindAddress(u"1"_s);
     if (FKeyField == u"DIR_SUN2"_s) bindAddress(u"2"_s);
+    mostrarInicioDireccion();
+}
+
+// A text longer than its edit shows its beginning, and the whole of it in the edit's tip.
+void TFrmAsistenteDirecciones::mostrarInicioDireccion() {
+    DBEDIR_SUNA->setCursorPosition(0);
+    DBEDIR_SUNA->setToolTip(DBEDIR_SUNA->text());
 }
 
 void TFrmAsistenteDirecciones::bindAddress(const QString& n) {

@@ -65,6 +65,7 @@ public Q_SLOTS:
 private:
     void connectHandlers();
     void bindAddress(const QString& n);
+    void mostrarInicioDireccion();
     kit::SClientDataSet& dataSet() const;
     kit::SField& campo(const QString& baseName) const;  // the field of the address in use
     void editar();

@@ -190,3 +190,40 @@ TEST_F(GridTest, KeyPressHandlerCanChangeOrDiscardTypedKeys) {
     ASSERT_NE(editor, nullptr) << "keys in other columns are untouched";
     EXPECT_EQ(editor->text(), u"x"_s);
 }
+
+TEST_F(GridTest, BlankRowOfAnEmptyDatasetKeepsItsColumnShowsItsButtonAndStartsTheFirstRecord) {
+    grid->SetBlankRow(true);
+    workers.Close();
+    workers.Params().ParamByName(u"COD_EMPR"_s)->SetAsSmallInt(0);  // selects no rows
+    workers.Open();
+    ASSERT_TRUE(workers.IsEmpty());
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_EQ(cell(0, 2), QString());
+    clickCell(0, 2);
+    EXPECT_EQ(grid->SelectedField(), &field("NRO_CONT"));
+    workers.Close();
+    workers.Open();
+    EXPECT_EQ(grid->SelectedField(), &field("NRO_CONT")) << "the column survives a new reading";
+
+    QSignalSpy clicks(grid, &kit::TVelmarDBgrid::EditButtonClick);
+    const QRect ellipsisCell = grid->visualRect(grid->model()->index(0, 5));
+    QTest::mouseClick(
+        grid->viewport(), Qt::LeftButton, {},
+        QPoint(ellipsisCell.right() - ellipsisCell.height() / 2, ellipsisCell.center().y()));
+    EXPECT_EQ(clicks.count(), 1) << "the button painted in the cell is pressed";
+    EXPECT_EQ(grid->SelectedField(), &field("DIR_SUN1"));
+    EXPECT_EQ(workers.State(), kit::TDataSetState::dsBrowse);
+
+    clickCell(0, 3);
+    QTest::keyClick(grid, 's');
+    QLineEdit* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(workers.State(), kit::TDataSetState::dsInsert);
+    EXPECT_EQ(field("MAD_RESF").AsString(), u"s"_s);
+    EXPECT_EQ(grid->model()->rowCount(), 1);
+    workers.Cancel();
+    EXPECT_EQ(grid->model()->rowCount(), 1) << "the blank row again";
+    EXPECT_EQ(cell(0, 3), QString());
+}
