@@ -3,6 +3,7 @@
 #include "DNmPesun.h"
 #include "IFrmNmPesunView.h"
 #include "address/TypeLists.h"
+#include "kit/widgets/TDBEdit.h"
 #include "report/Report.h"
 
 using namespace Qt::StringLiterals;
@@ -35,7 +36,6 @@ constexpr kit::SClientDataSet* T::*kOpenedWithoutParameters[] = {
 };
 
 const QColor kEditableColor(255, 255, 255);
-const QColor kReadOnlyColor(233, 233, 233);
 
 }  // namespace
 
@@ -83,7 +83,8 @@ void TDtmNmPesun::QryNmPesunAfterScroll(kit::SClientDataSet&) {
     if (m_view) {
         const bool editable =
             QryNmPesunEPS_SITU->AsString() == u"10"_s && QryNmPesunEPS_AFIL->AsString() == u"S"_s;
-        m_view->setEpsAmountsEditable(editable, editable ? kEditableColor : kReadOnlyColor);
+        m_view->setEpsAmountsEditable(editable,
+                                      editable ? kEditableColor : kit::TDBEdit::displayOnlyColor());
     }
     // A dependant's row still being edited is posted (or, untouched, dropped) rather than lost
     // with the close.

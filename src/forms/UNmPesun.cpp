@@ -178,7 +178,7 @@ TFrmNmPesun::TFrmNmPesun(TDtmNmPesun& dataModule, QWidget* parent)
 TFrmNmPesun::~TFrmNmPesun() {
     // Closing hides the form, and the edit that loses the focus would write what was typed
     // in it; a refused value could then only escape from a destructor.
-    if (auto* edit = qobject_cast<kit::TDBEdit*>(focusWidget())) edit->Reset();
+    if (auto* edit = qobject_cast<kit::TDBEdit*>(focusWidget())) edit->reset();
     DtmNmPesun.QryNmPesun->AfterScroll = nullptr;
     DtmNmPesun.QryNmPesun->AfterPost = nullptr;
     DtmNmPesun.SetFormView(nullptr);
@@ -263,7 +263,7 @@ void TFrmNmPesun::buildGrids() {
     familiares.Add(u"DtfNmbFamiliar"_s);
     for (const QString& n : {u"1"_s, u"2"_s}) {
         for (QStringView name : kColumnasDireccion) familiares.Add(name.toString() + n);
-        familiares.FindByField(u"DIR_SUN"_s + n)
+        familiares.findByField(u"DIR_SUN"_s + n)
             ->SetButtonStyle(kit::TColumnButtonStyle::cbsEllipsis);
     }
     familiares.Add(u"DIR_RSUN"_s).SetPickList({u"1-DIRECCION 1"_s, u"2-DIRECCION 2"_s});

@@ -80,9 +80,9 @@ protected:
     void expectLabelsLinkedTo(const QString& prefix) {
         for (const InfoLabel& info : kInfoLabels) {
             SCOPED_TRACE(info.label);
-            EXPECT_EQ(form->VInfoAyuda->PathOf(label(info.label)),
+            EXPECT_EQ(form->VInfoAyuda->pathOf(label(info.label)),
                       prefix + QLatin1String(info.program));
-            EXPECT_EQ(form->VInfoAyuda->KeysOf(label(info.label)), info.keys);
+            EXPECT_EQ(form->VInfoAyuda->keysOf(label(info.label)), info.keys);
         }
     }
 
@@ -215,7 +215,7 @@ TEST_F(FormCreationTest, LabelsTakeThePathsByPosition) {
         const QString expected = QLatin1String(info.program) == u"VGnTerce"_s
                                      ? QString()
                                      : u"/opt/suite/"_s + QLatin1String(info.program);
-        EXPECT_EQ(form->VInfoAyuda->PathOf(label(info.label)), expected);
+        EXPECT_EQ(form->VInfoAyuda->pathOf(label(info.label)), expected);
     }
 }
 

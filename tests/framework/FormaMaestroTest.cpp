@@ -301,9 +301,9 @@ TEST_P(FormaMaestroTest, TheGridShowsTheFieldsByLabelHidesHiddenOnesAndSortsOnAT
     form.show();
     kit::TVelmarDBgrid& grid = *form.DBGFrm;
     ASSERT_EQ(grid.Columns().Count(), form.QryNmPesun.Fields().size());
-    const int contrato = grid.Columns().IndexOf(grid.Columns().FindByField(u"NRO_CONT"_s));
-    const int empresa = grid.Columns().IndexOf(grid.Columns().FindByField(u"COD_EMPR"_s));
-    const int identificacion = grid.Columns().IndexOf(grid.Columns().FindByField(u"COD_EMPL"_s));
+    const int contrato = grid.Columns().IndexOf(grid.Columns().findByField(u"NRO_CONT"_s));
+    const int empresa = grid.Columns().IndexOf(grid.Columns().findByField(u"COD_EMPR"_s));
+    const int identificacion = grid.Columns().IndexOf(grid.Columns().findByField(u"COD_EMPL"_s));
     EXPECT_EQ(grid.model()->headerData(contrato, Qt::Horizontal, Qt::DisplayRole).toString(),
               u"Contrato"_s);
     EXPECT_TRUE(grid.isColumnHidden(empresa));
@@ -330,7 +330,7 @@ TEST_P(FormaMaestroTest, TheFieldMenuShowsAndHidesColumnsAndLosesEntriesByCaptio
                                      u"Fecha Inscripción"_s}));
 
     kit::TVelmarDBgrid& grid = *form.DBGFrm;
-    const int identificacion = grid.Columns().IndexOf(grid.Columns().FindByField(u"COD_EMPL"_s));
+    const int identificacion = grid.Columns().IndexOf(grid.Columns().findByField(u"COD_EMPL"_s));
     QAction* toggle = entry(form, u"Identificación"_s);
     ASSERT_NE(toggle, nullptr);
     Q_EMIT form.menuCampos()->aboutToShow();

@@ -39,11 +39,11 @@ TEST_F(DivPolTest, ChosenLocationWritesTheFourCodesInOrder) {
     {
         kit::ScopedDialogHook hook([&](QDialog& dialog) {
             auto& chooser = dynamic_cast<kit::DivPolDialog&>(dialog);
-            choose(chooser.Paises(), 604);
-            choose(chooser.Departamentos(), 15);
-            choose(chooser.Municipios(), 1);
-            choose(chooser.Localidades(), 4);
-            districtName = chooser.Localidades()->currentText();
+            choose(chooser.paises(), 604);
+            choose(chooser.departamentos(), 15);
+            choose(chooser.municipios(), 1);
+            choose(chooser.localidades(), 4);
+            districtName = chooser.localidades()->currentText();
             return int(QDialog::Accepted);
         });
         QTest::mouseClick(selector, Qt::LeftButton);
@@ -58,10 +58,10 @@ TEST_F(DivPolTest, ChosenLocationWritesTheFourCodesInOrder) {
     {
         kit::ScopedDialogHook hook([&](QDialog& dialog) {
             auto& chooser = dynamic_cast<kit::DivPolDialog&>(dialog);
-            for (QComboBox* box : {chooser.Paises(), chooser.Departamentos(), chooser.Municipios(),
-                                   chooser.Localidades()})
+            for (QComboBox* box : {chooser.paises(), chooser.departamentos(), chooser.municipios(),
+                                   chooser.localidades()})
                 shown.append(box->currentData());
-            choose(chooser.Departamentos(), 8);
+            choose(chooser.departamentos(), 8);
             return int(QDialog::Accepted);
         });
         QTest::mouseClick(selector, Qt::LeftButton);
@@ -74,7 +74,7 @@ TEST_F(DivPolTest, CancelWritesNothing) {
     const QList<QVariant> before = codes();
     {
         kit::ScopedDialogHook hook([&](QDialog& dialog) {
-            choose(dynamic_cast<kit::DivPolDialog&>(dialog).Paises(), 152);
+            choose(dynamic_cast<kit::DivPolDialog&>(dialog).paises(), 152);
             return int(QDialog::Rejected);
         });
         QTest::mouseClick(selector, Qt::LeftButton);
@@ -87,6 +87,6 @@ TEST_F(DivPolTest, SelectorWithoutFourFieldsRefusesWithAClearMessage) {
     selector->Campos().removeLast();
     selector->setObjectName(u"VrDvPlSunat"_s);
     EXPECT_EQ(
-        errorOf([&] { selector->Elegir(); }),
+        errorOf([&] { selector->elegir(); }),
         u"VrDvPlSunat: la lista de campos debe nombrar el país, el departamento, el municipio y la localidad"_s);
 }

@@ -245,7 +245,7 @@ TEST_F(FieldEditorsTest, CodeListComboGivesTheCodeOfItsEntries) {
     box.AddItem(u"Descripción"_s, u"DES_TTRA"_s);
     box.setCurrentIndex(1);
     EXPECT_EQ(box.Codigo(), u"DES_TTRA"_s);
-    EXPECT_EQ(box.IndexOfCodigo(u" COD_TTRA "_s), 0);
+    EXPECT_EQ(box.indexOfCodigo(u" COD_TTRA "_s), 0);
     box.addItem(u"Sin código"_s);
     box.setCurrentIndex(2);
     EXPECT_EQ(errorOf([&] { (void)box.Codigo(); }),

@@ -53,7 +53,7 @@ TEST_F(InfoAyudaTest, PressingALinkedLabelStartsItsProgramWithTheKeyValuesAsArgu
     QLabel catalogo(u"Tipo Contrato"_s, &window);
     info.CrearLlavesInformacion(u"cod_empl;dir_sun1"_s, u"COD_EMPL;DIR_SUN1"_s, &contrato);
     info.AsignarEventosMouseDown({&contrato, &catalogo}, {program, QString()});
-    EXPECT_EQ(info.KeysOf(&contrato), (QStringList{u"cod_empl"_s, u"dir_sun1"_s}));
+    EXPECT_EQ(info.keysOf(&contrato), (QStringList{u"cod_empl"_s, u"dir_sun1"_s}));
     EXPECT_EQ(contrato.cursor().shape(), Qt::PointingHandCursor);
 
     QTest::mouseClick(&contrato, Qt::LeftButton);
@@ -74,7 +74,7 @@ TEST_F(InfoAyudaTest, LabelsWithoutPathStayPlainAndAMissingProgramIsReported) {
     EXPECT_EQ(sobrante.cursor().shape(), Qt::ArrowCursor) << "fewer paths than labels";
     EXPECT_EQ(errorOf([&] { QTest::mouseClick(&sinRuta, Qt::LeftButton); }), QString());
     // What a press runs; called here so the error does not unwind Qt's frames.
-    EXPECT_EQ(errorOf([&] { info.Abrir(&perdido); }),
+    EXPECT_EQ(errorOf([&] { info.abrir(&perdido); }),
               u"No se pudo iniciar el programa "_s + folder.filePath(u"no-existe"_s));
 
     // Linking again with an empty path unlinks.

@@ -35,14 +35,14 @@ protected:
 
 TEST_F(NotasTest, NotesAreKeptPerRecordAndOnlyTheirAuthorDeletesThem) {
     notas->SetUsuario(database->user());
-    const QString key = notas->LlaveRegistro();
+    const QString key = notas->llaveRegistro();
     EXPECT_EQ(key, QString::number(company) + u";"_s + field("COD_EMPL").AsString() + u";"_s +
                        field("NRO_CONT").AsString());
     {
         kit::ScopedDialogHook hook([](QDialog& dialog) {
             auto& notes = dynamic_cast<kit::NotasDialog&>(dialog);
-            notes.Texto()->setPlainText(u"Entregar constancia de CUSSP; 'urgente'"_s);
-            QTest::mouseClick(notes.BotonAgregar(), Qt::LeftButton);
+            notes.texto()->setPlainText(u"Entregar constancia de CUSSP; 'urgente'"_s);
+            QTest::mouseClick(notes.botonAgregar(), Qt::LeftButton);
             return int(QDialog::Rejected);
         });
         QTest::mouseClick(notas, Qt::LeftButton);
@@ -53,7 +53,7 @@ TEST_F(NotasTest, NotesAreKeptPerRecordAndOnlyTheirAuthorDeletesThem) {
     int listed = -1;
     {
         kit::ScopedDialogHook hook([&](QDialog& dialog) {
-            listed = dynamic_cast<kit::NotasDialog&>(dialog).Lista()->rowCount();
+            listed = dynamic_cast<kit::NotasDialog&>(dialog).lista()->rowCount();
             return int(QDialog::Rejected);
         });
         QTest::mouseClick(notas, Qt::LeftButton);
@@ -66,8 +66,8 @@ TEST_F(NotasTest, NotesAreKeptPerRecordAndOnlyTheirAuthorDeletesThem) {
     {
         kit::ScopedDialogHook hook([&](QDialog& dialog) {
             auto& notes = dynamic_cast<kit::NotasDialog&>(dialog);
-            notes.Lista()->selectRow(0);
-            deletable = notes.BotonBorrar()->isEnabled();
+            notes.lista()->selectRow(0);
+            deletable = notes.botonBorrar()->isEnabled();
             return int(QDialog::Rejected);
         });
         QTest::mouseClick(notas, Qt::LeftButton);
@@ -79,10 +79,10 @@ TEST_F(NotasTest, NotesAreKeptPerRecordAndOnlyTheirAuthorDeletesThem) {
         kit::ScopedDialogHook hook([](QDialog& dialog) {
             if (dynamic_cast<QMessageBox*>(&dialog)) return int(QMessageBox::Yes);
             auto& notes = dynamic_cast<kit::NotasDialog&>(dialog);
-            EXPECT_EQ(notes.Lista()->item(0, 2)->text(),
+            EXPECT_EQ(notes.lista()->item(0, 2)->text(),
                       u"Entregar constancia de CUSSP; 'urgente'"_s);
-            notes.Lista()->selectRow(0);
-            QTest::mouseClick(notes.BotonBorrar(), Qt::LeftButton);
+            notes.lista()->selectRow(0);
+            QTest::mouseClick(notes.botonBorrar(), Qt::LeftButton);
             return int(QDialog::Rejected);
         });
         QTest::mouseClick(notas, Qt::LeftButton);

@@ -99,10 +99,10 @@ void TVRDBQbe::Execute() {
     if (kit::DialogRunner::run(dialog) != QDialog::Accepted) return;
     const QVector<QbeCriterion> criteria = dialog.criteria();
     if (criteria == m_criteria && !m_refrescar && m_dataSet->Active()) return;
-    Consultar(criteria);
+    consultar(criteria);
 }
 
-void TVRDBQbe::Consultar(const QVector<QbeCriterion>& criteria) {
+void TVRDBQbe::consultar(const QVector<QbeCriterion>& criteria) {
     checkDataset();
     const BoundSql conditions = conditionsFor(criteria);
     run({}, conditions);

@@ -52,8 +52,8 @@ public:
     bool Flat() const { return autoRaise(); }
     void SetFlat(bool flat) { setAutoRaise(flat); }
 
-    const QString& SentenciaBase() const { return m_base; }
-    const QVector<QbeCriterion>& Criterios() const { return m_criteria; }
+    const QString& sentenciaBase() const { return m_base; }
+    const QVector<QbeCriterion>& criterios() const { return m_criteria; }
 
     // Runs before anything else on a click; Abort() in it cancels the click silently.
     Event OnClick;
@@ -64,7 +64,7 @@ public:
     // What a click does: OnClick, the criteria dialog, the query.
     void Execute();
     // Opens the dataset on the base plus these criteria (what accepting the dialog does).
-    void Consultar(const QVector<QbeCriterion>& criteria);
+    void consultar(const QVector<QbeCriterion>& criteria);
 
 private:
     void checkDataset() const;

@@ -461,14 +461,14 @@ void TfrmFormaMaestro::construirMenuCampos() {
 
 void TfrmFormaMaestro::menuCamposAboutToShow() {
     for (QAction* action : m_menuCampos->actions()) {
-        const kit::TColumn* column = DBGFrm->Columns().FindByField(action->data().toString());
+        const kit::TColumn* column = DBGFrm->Columns().findByField(action->data().toString());
         action->setEnabled(column != nullptr);
         action->setChecked(column && column->Visible());
     }
 }
 
 void TfrmFormaMaestro::alternarColumna(const QString& fieldName, bool visible) {
-    if (kit::TColumn* column = DBGFrm->Columns().FindByField(fieldName))
+    if (kit::TColumn* column = DBGFrm->Columns().findByField(fieldName))
         column->SetVisible(visible);
 }
 

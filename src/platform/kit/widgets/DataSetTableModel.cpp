@@ -31,7 +31,7 @@ bool DataSetTableModel::ShowsBlankRow() const {
 
 void DataSetTableModel::SetBlankRow(bool on) {
     m_blankRow = on;
-    Synchronize();
+    synchronize();
 }
 
 void DataSetTableModel::SetDataSet(SClientDataSet* dataSet) {
@@ -48,7 +48,7 @@ void DataSetTableModel::SetRowColors(const QColor& colorA, const QColor& colorB)
     m_colorB = colorB;
 }
 
-bool DataSetTableModel::Synchronize() {
+bool DataSetTableModel::synchronize() {
     const int rows = rowsOfDataSet();
     const int cols = m_columns.Count();
     if (rows != m_rows || cols != m_cols) {
@@ -68,7 +68,7 @@ bool DataSetTableModel::Synchronize() {
     return false;
 }
 
-void DataSetTableModel::FieldChanged(int row) {
+void DataSetTableModel::fieldChanged(int row) {
     if (row < 0 || row >= m_rows || m_cols == 0) return;
     Q_EMIT dataChanged(index(row, 0), index(row, m_cols - 1));
 }

@@ -32,8 +32,8 @@ public:
 
     // Brings the row and column counts in line with the dataset and resets the model when they
     // changed (returns true); otherwise the view has to repaint what it shows.
-    bool Synchronize();
-    void FieldChanged(int row);
+    bool synchronize();
+    void fieldChanged(int row);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -71,7 +71,7 @@ DivPolDialog::DivPolDialog(SDCOMConnection& connection, const DivPolChoice& star
 
 DivPolDialog::~DivPolDialog() = default;
 
-DivPolChoice DivPolDialog::Choice() const {
+DivPolChoice DivPolDialog::choice() const {
     return {chosen(m_paises), chosen(m_departamentos), chosen(m_municipios), chosen(m_localidades)};
 }
 

@@ -30,12 +30,12 @@ public:
     DivPolDialog(SDCOMConnection& connection, const DivPolChoice& start, QWidget* parent = nullptr);
     ~DivPolDialog() override;
 
-    DivPolChoice Choice() const;
+    DivPolChoice choice() const;
 
-    QComboBox* Paises() const { return m_paises; }
-    QComboBox* Departamentos() const { return m_departamentos; }
-    QComboBox* Municipios() const { return m_municipios; }
-    QComboBox* Localidades() const { return m_localidades; }
+    QComboBox* paises() const { return m_paises; }
+    QComboBox* departamentos() const { return m_departamentos; }
+    QComboBox* municipios() const { return m_municipios; }
+    QComboBox* localidades() const { return m_localidades; }
 
 private:
     struct Division {

@@ -45,4 +45,19 @@ private:
     QString m_dataField;
 };
 
+// The data-aware properties of a widget that shows and edits one field, over its link.
+class FieldBinding {
+public:
+    explicit FieldBinding(QObject* widget) : m_link(widget) {}
+
+    SDataSource* DataSource() const { return m_link.DataSource(); }
+    void SetDataSource(SDataSource* dataSource) { m_link.SetDataSource(dataSource); }
+    const QString& DataField() const { return m_link.DataField(); }
+    void SetDataField(const QString& name) { m_link.SetDataField(name); }
+    SField* Field() const { return m_link.Field(); }
+
+protected:
+    FieldDataLink m_link;
+};
+
 }  // namespace kit

@@ -55,8 +55,8 @@ NotasDialog::NotasDialog(SClientDataSet& notas, const QString& programa, const Q
     layout->addWidget(m_texto);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(m_agregar, &QPushButton::clicked, this, &NotasDialog::Agregar);
-    connect(m_borrar, &QPushButton::clicked, this, &NotasDialog::Borrar);
+    connect(m_agregar, &QPushButton::clicked, this, &NotasDialog::agregar);
+    connect(m_borrar, &QPushButton::clicked, this, &NotasDialog::borrar);
     connect(m_texto, &QPlainTextEdit::textChanged, this, &NotasDialog::updateButtons);
     connect(m_lista, &QTableWidget::itemSelectionChanged, this, &NotasDialog::updateButtons);
     fill();
@@ -92,7 +92,7 @@ void NotasDialog::updateButtons() {
     m_borrar->setEnabled(propia(m_lista->currentRow()) && !m_lista->selectedItems().isEmpty());
 }
 
-void NotasDialog::Agregar() {
+void NotasDialog::agregar() {
     const QString texto = m_texto->toPlainText().trimmed();
     if (texto.isEmpty() || m_usuario.isEmpty()) return;
     try {
@@ -115,7 +115,7 @@ void NotasDialog::Agregar() {
     fill();
 }
 
-void NotasDialog::Borrar() {
+void NotasDialog::borrar() {
     const int row = m_lista->currentRow();
     if (row < 0) return;
     if (!propia(row)) throw EWidgetError(u"Solo puede borrar sus propias notas"_s);

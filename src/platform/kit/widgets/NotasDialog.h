@@ -17,13 +17,13 @@ public:
     NotasDialog(SClientDataSet& notas, const QString& programa, const QString& llave,
                 const QString& usuario, QWidget* parent = nullptr);
 
-    QTableWidget* Lista() const { return m_lista; }
-    QPlainTextEdit* Texto() const { return m_texto; }
-    QPushButton* BotonAgregar() const { return m_agregar; }
-    QPushButton* BotonBorrar() const { return m_borrar; }
+    QTableWidget* lista() const { return m_lista; }
+    QPlainTextEdit* texto() const { return m_texto; }
+    QPushButton* botonAgregar() const { return m_agregar; }
+    QPushButton* botonBorrar() const { return m_borrar; }
 
-    void Agregar();
-    void Borrar();
+    void agregar();
+    void borrar();
 
 private:
     void fill();

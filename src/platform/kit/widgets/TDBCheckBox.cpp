@@ -7,7 +7,10 @@ namespace kit {
 TDBCheckBox::TDBCheckBox(QWidget* parent) : TDBCheckBox(QString(), parent) {}
 
 TDBCheckBox::TDBCheckBox(const QString& caption, QWidget* parent)
-    : QCheckBox(caption, parent), m_link(this), m_valueChecked(u"S"_s), m_valueUnchecked(u"N"_s) {
+    : QCheckBox(caption, parent),
+      FieldBinding(this),
+      m_valueChecked(u"S"_s),
+      m_valueUnchecked(u"N"_s) {
     m_link.OnDataChange = [this] { showField(); };
     m_link.OnStateChange = [this] { updateState(); };
     showField();

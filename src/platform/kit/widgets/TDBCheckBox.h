@@ -8,17 +8,11 @@ namespace kit {
 
 // Data-aware check box: ticked stores ValueChecked ("S"), unticked ValueUnchecked ("N").
 // The field is written before clicked() is emitted, so click handlers see the new value.
-class TDBCheckBox : public QCheckBox {
+class TDBCheckBox : public QCheckBox, public FieldBinding {
     Q_OBJECT
 public:
     explicit TDBCheckBox(QWidget* parent = nullptr);
     explicit TDBCheckBox(const QString& caption, QWidget* parent = nullptr);
-
-    SDataSource* DataSource() const { return m_link.DataSource(); }
-    void SetDataSource(SDataSource* dataSource) { m_link.SetDataSource(dataSource); }
-    const QString& DataField() const { return m_link.DataField(); }
-    void SetDataField(const QString& name) { m_link.SetDataField(name); }
-    SField* Field() const { return m_link.Field(); }
 
     const QString& ValueChecked() const { return m_valueChecked; }
     void SetValueChecked(const QString& value) { m_valueChecked = value; }
@@ -34,7 +28,6 @@ private:
     void showField();
     void updateState();
 
-    FieldDataLink m_link;
     QString m_valueChecked;
     QString m_valueUnchecked;
     bool m_readOnly = false;

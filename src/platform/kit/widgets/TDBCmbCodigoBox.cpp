@@ -2,7 +2,7 @@
 
 namespace kit {
 
-TDBCmbCodigoBox::TDBCmbCodigoBox(QWidget* parent) : TVrCmbCodigo(parent), m_link(this) {
+TDBCmbCodigoBox::TDBCmbCodigoBox(QWidget* parent) : TVrCmbCodigo(parent), FieldBinding(this) {
     m_link.OnDataChange = [this] { showField(); };
     m_link.OnStateChange = [this] { updateState(); };
     connect(this, &QComboBox::activated, this, &TDBCmbCodigoBox::choose);
@@ -18,7 +18,7 @@ void TDBCmbCodigoBox::choose(int index) {
     if (!Field()) return;
     QString codigo;
     try {
-        codigo = CodigoAt(index);
+        codigo = codigoAt(index);
     } catch (...) {
         showField();  // the box goes back to what the field holds
         throw;
@@ -28,7 +28,7 @@ void TDBCmbCodigoBox::choose(int index) {
 
 void TDBCmbCodigoBox::showField() {
     const SField* field = Field();
-    setCurrentIndex(field && !field->IsNull() ? IndexOfCodigo(field->AsString()) : -1);
+    setCurrentIndex(field && !field->IsNull() ? indexOfCodigo(field->AsString()) : -1);
     updateState();
 }
 

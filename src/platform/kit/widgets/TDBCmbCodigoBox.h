@@ -7,16 +7,10 @@ namespace kit {
 
 // Data-aware code combo: shows the entry whose code the field holds and stores the chosen
 // entry's code.
-class TDBCmbCodigoBox : public TVrCmbCodigo {
+class TDBCmbCodigoBox : public TVrCmbCodigo, public FieldBinding {
     Q_OBJECT
 public:
     explicit TDBCmbCodigoBox(QWidget* parent = nullptr);
-
-    SDataSource* DataSource() const { return m_link.DataSource(); }
-    void SetDataSource(SDataSource* dataSource) { m_link.SetDataSource(dataSource); }
-    const QString& DataField() const { return m_link.DataField(); }
-    void SetDataField(const QString& name) { m_link.SetDataField(name); }
-    SField* Field() const { return m_link.Field(); }
 
     // Shows the field again after the items or codes were replaced.
     void Refresh() { showField(); }
@@ -29,8 +23,6 @@ private:
     void choose(int index);
     void showField();
     void updateState();
-
-    FieldDataLink m_link;
 };
 
 }  // namespace kit

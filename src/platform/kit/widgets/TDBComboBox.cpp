@@ -2,7 +2,7 @@
 
 namespace kit {
 
-TDBComboBox::TDBComboBox(QWidget* parent) : QComboBox(parent), m_link(this) {
+TDBComboBox::TDBComboBox(QWidget* parent) : QComboBox(parent), FieldBinding(this) {
     m_link.OnDataChange = [this] { showField(); };
     m_link.OnStateChange = [this] { updateState(); };
     connect(this, &QComboBox::activated, this, &TDBComboBox::choose);

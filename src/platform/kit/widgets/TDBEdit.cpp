@@ -4,7 +4,7 @@
 
 namespace kit {
 
-TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent), m_link(this) {
+TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent), FieldBinding(this) {
     m_link.OnDataChange = [this] { showField(); };
     m_link.OnStateChange = [this] { updateState(); };
     m_link.OnUpdateData = [this] { UpdateRecord(); };
@@ -76,7 +76,7 @@ void TDBEdit::keyPressEvent(QKeyEvent* event) {
             return;
         case Qt::Key_Escape:
             if (m_typed) {
-                Reset();
+                reset();
                 event->accept();
                 return;
             }
@@ -111,6 +111,6 @@ void TDBEdit::UpdateRecord() {
     m_link.Write(text());
 }
 
-void TDBEdit::Reset() { showField(); }
+void TDBEdit::reset() { showField(); }
 
 }  // namespace kit

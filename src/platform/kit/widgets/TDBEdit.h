@@ -10,18 +10,12 @@ namespace kit {
 
 // Data-aware edit: shows the field's text, writes it on Enter or when the focus leaves.
 // Display-only fields (calculated or read-only) are shown read-only on a grey background.
-class TDBEdit : public QLineEdit {
+class TDBEdit : public QLineEdit, public FieldBinding {
     Q_OBJECT
 public:
     static QColor displayOnlyColor() { return QColor(233, 233, 233); }
 
     explicit TDBEdit(QWidget* parent = nullptr);
-
-    SDataSource* DataSource() const { return m_link.DataSource(); }
-    void SetDataSource(SDataSource* dataSource) { m_link.SetDataSource(dataSource); }
-    const QString& DataField() const { return m_link.DataField(); }
-    void SetDataField(const QString& name) { m_link.SetDataField(name); }
-    SField* Field() const { return m_link.Field(); }
 
     bool AutoEdit() const { return m_autoEdit; }
     void SetAutoEdit(bool on) { m_autoEdit = on; }
@@ -34,7 +28,7 @@ public:
     // Writes the text being edited into the field (no-op when nothing was typed).
     void UpdateRecord();
     // Shows the field's value again, dropping what was typed.
-    void Reset();
+    void reset();
 
     // Runs each time the focus moves from the edit to another control of its window, once
     // what was typed is in the field.
@@ -50,7 +44,6 @@ private:
     void updateState();
     bool modifiesText(const QKeyEvent& event) const;
 
-    FieldDataLink m_link;
     bool m_autoEdit = true;
     bool m_readOnly = false;
     bool m_typed = false;  // the text differs from the field's since the last show

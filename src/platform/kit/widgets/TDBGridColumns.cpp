@@ -15,11 +15,11 @@ TColumn& TDBGridColumns::Add(const QString& fieldName) {
 void TDBGridColumns::Clear() {
     m_columns.clear();
     m_persistent = false;
-    RebuildFrom(m_dataSet);
+    rebuildFrom(m_dataSet);
     changed();
 }
 
-TColumn* TDBGridColumns::FindByField(const QString& fieldName) const {
+TColumn* TDBGridColumns::findByField(const QString& fieldName) const {
     for (const auto& column : m_columns)
         if (column->FieldName().compare(fieldName, Qt::CaseInsensitive) == 0) return column.get();
     return nullptr;
@@ -31,7 +31,7 @@ int TDBGridColumns::IndexOf(const TColumn* column) const {
     return -1;
 }
 
-void TDBGridColumns::RebuildFrom(SClientDataSet* dataSet) {
+void TDBGridColumns::rebuildFrom(SClientDataSet* dataSet) {
     m_dataSet = dataSet;
     if (m_persistent) return;
     m_columns.clear();

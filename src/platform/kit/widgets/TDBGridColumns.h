@@ -25,13 +25,13 @@ public:
     TColumn& Items(int index) const { return *m_columns.at(static_cast<size_t>(index)); }
     TColumn& operator[](int index) const { return Items(index); }
     // First column bound to the field (name compared ignoring case); nullptr when none.
-    TColumn* FindByField(const QString& fieldName) const;
+    TColumn* findByField(const QString& fieldName) const;
     int IndexOf(const TColumn* column) const;
 
     // Columns set by the program (true) or taken from the dataset's fields (false).
     bool Persistent() const { return m_persistent; }
     // Default columns follow the dataset's fields; persistent ones are left alone.
-    void RebuildFrom(SClientDataSet* dataSet);
+    void rebuildFrom(SClientDataSet* dataSet);
 
     SClientDataSet* DataSet() const { return m_dataSet; }
 

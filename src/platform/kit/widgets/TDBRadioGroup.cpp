@@ -7,7 +7,7 @@ namespace kit {
 TDBRadioGroup::TDBRadioGroup(QWidget* parent) : TDBRadioGroup(QString(), parent) {}
 
 TDBRadioGroup::TDBRadioGroup(const QString& caption, QWidget* parent)
-    : QGroupBox(caption, parent), m_link(this) {
+    : QGroupBox(caption, parent), FieldBinding(this) {
     setLayout(new QGridLayout);
     m_link.OnDataChange = [this] { showField(); };
     m_link.OnStateChange = [this] { updateState(); };

@@ -11,17 +11,11 @@
 namespace kit {
 
 // Data-aware radio group: button i stores Values[i] (its caption when Values is empty).
-class TDBRadioGroup : public QGroupBox {
+class TDBRadioGroup : public QGroupBox, public FieldBinding {
     Q_OBJECT
 public:
     explicit TDBRadioGroup(QWidget* parent = nullptr);
     explicit TDBRadioGroup(const QString& caption, QWidget* parent = nullptr);
-
-    SDataSource* DataSource() const { return m_link.DataSource(); }
-    void SetDataSource(SDataSource* dataSource) { m_link.SetDataSource(dataSource); }
-    const QString& DataField() const { return m_link.DataField(); }
-    void SetDataField(const QString& name) { m_link.SetDataField(name); }
-    SField* Field() const { return m_link.Field(); }
 
     const QStringList& Items() const { return m_items; }
     void SetItems(const QStringList& items);
@@ -42,7 +36,6 @@ private:
     void showField();
     void updateState();
 
-    FieldDataLink m_link;
     QStringList m_items;
     QStringList m_values;
     int m_columns = 1;

@@ -59,11 +59,11 @@ void TVInfoAyuda::watch(QLabel* label) {
     });
 }
 
-QString TVInfoAyuda::PathOf(const QLabel* label) const { return m_links.value(label).path; }
+QString TVInfoAyuda::pathOf(const QLabel* label) const { return m_links.value(label).path; }
 
-QStringList TVInfoAyuda::KeysOf(const QLabel* label) const { return m_llaves.value(label).keys; }
+QStringList TVInfoAyuda::keysOf(const QLabel* label) const { return m_llaves.value(label).keys; }
 
-QStringList TVInfoAyuda::ArgumentsOf(const QLabel* label) const {
+QStringList TVInfoAyuda::argumentsOf(const QLabel* label) const {
     const SClientDataSet* dataSet = m_link.DataSet();
     if (!dataSet || !dataSet->Active() || dataSet->IsEmpty()) return {};
     QStringList arguments;
@@ -72,11 +72,11 @@ QStringList TVInfoAyuda::ArgumentsOf(const QLabel* label) const {
     return arguments;
 }
 
-void TVInfoAyuda::Abrir(const QLabel* label) const {
-    const QString path = PathOf(label);
+void TVInfoAyuda::abrir(const QLabel* label) const {
+    const QString path = pathOf(label);
     if (path.isEmpty()) return;
     // Each value is one argument of the program itself: no shell sees it.
-    if (!QProcess::startDetached(path, ArgumentsOf(label)))
+    if (!QProcess::startDetached(path, argumentsOf(label)))
         throw EWidgetError(u"No se pudo iniciar el programa %1"_s.arg(path));
 }
 
@@ -84,7 +84,7 @@ bool TVInfoAyuda::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (auto* label = qobject_cast<QLabel*>(watched); label && m_links.contains(label))
-            Abrir(label);
+            abrir(label);
     }
     return QObject::eventFilter(watched, event);
 }

@@ -30,13 +30,13 @@ public:
     // Label i is linked to path i; labels without a path (or an empty one) are unlinked.
     void AsignarEventosMouseDown(const QList<QLabel*>& labels, const QVariantList& paths);
 
-    QString PathOf(const QLabel* label) const;
-    QStringList KeysOf(const QLabel* label) const;
+    QString pathOf(const QLabel* label) const;
+    QStringList keysOf(const QLabel* label) const;
     // The arguments a press on the label would pass.
-    QStringList ArgumentsOf(const QLabel* label) const;
+    QStringList argumentsOf(const QLabel* label) const;
     // Starts the label's program; nothing when its path is empty. Throws EWidgetError when
     // the program cannot be started.
-    void Abrir(const QLabel* label) const;
+    void abrir(const QLabel* label) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -17,7 +17,7 @@ TVNotas::TVNotas(QWidget* parent) : QToolButton(parent), m_link(this) {
     setToolTip(u"Notas / Alertas"_s);
     m_link.OnStateChange = [this] { updateState(); };
     m_link.OnDataChange = [this] { updateState(); };
-    connect(this, &QToolButton::clicked, this, &TVNotas::Mostrar);
+    connect(this, &QToolButton::clicked, this, &TVNotas::mostrar);
     updateState();
 }
 
@@ -26,7 +26,7 @@ void TVNotas::updateState() {
     setEnabled(dataSet && dataSet->Active() && !dataSet->IsEmpty());
 }
 
-QString TVNotas::LlaveRegistro() const {
+QString TVNotas::llaveRegistro() const {
     const SClientDataSet* dataSet = m_link.DataSet();
     if (!dataSet || !dataSet->Active() || dataSet->IsEmpty()) return {};
     QStringList names = m_campoLlave.split(u';', Qt::SkipEmptyParts);
@@ -46,14 +46,14 @@ QString TVNotas::LlaveRegistro() const {
     return values.join(u';');
 }
 
-void TVNotas::Mostrar() {
+void TVNotas::mostrar() {
     SClientDataSet* dataSet = m_link.DataSet();
     if (!dataSet || !dataSet->Active() || dataSet->IsEmpty()) return;
     if (!dataSet->RemoteServer())
         throw EWidgetError(
             u"%1: falta la conexión con el servidor de aplicaciones"_s.arg(objectName()));
     const QString programa = m_nombreForma.isEmpty() ? window()->objectName() : m_nombreForma;
-    const QString llave = LlaveRegistro();
+    const QString llave = llaveRegistro();
 
     SClientDataSet notas(nullptr, u"SClntGnNotas"_s);
     notas.SetProviderName(providerName);

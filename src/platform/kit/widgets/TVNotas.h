@@ -32,10 +32,10 @@ public:
 
     // The record key stored with its notes: the company code when the dataset has COD_EMPR
     // outside the key fields, then each key field's value, separated by ';'.
-    QString LlaveRegistro() const;
+    QString llaveRegistro() const;
 
     // Shows the notes of the current record (the button's click does the same).
-    void Mostrar();
+    void mostrar();
 
 private:
     void updateState();

@@ -34,7 +34,7 @@ TVelmarDBgrid::TVelmarDBgrid(QWidget* parent)
     horizontalHeader()->setHighlightSections(false);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TVelmarDBgrid::titleClicked);
     m_columns.m_onChanged = [this] {
-        m_model.Synchronize();
+        m_model.synchronize();
         applyColumns();
         horizontalHeader()->viewport()->update();
         viewport()->update();
@@ -106,7 +106,7 @@ void TVelmarDBgrid::SetSelectedIndex(int column) {
 void TVelmarDBgrid::dataSetChanged(SField* field) {
     if (field && m_model.DataSet() == DataSet()) {
         const SClientDataSet* dataSet = DataSet();
-        m_model.FieldChanged(dataSet ? dataSet->RecNo() - 1 : -1);
+        m_model.fieldChanged(dataSet ? dataSet->RecNo() - 1 : -1);
         return;
     }
     synchronize();
@@ -124,12 +124,12 @@ void TVelmarDBgrid::synchronize() {
     if (dataSet != m_model.DataSet() || active != m_active || m_columns.DataSet() != dataSet ||
         (active && !m_columns.Persistent() && m_columns.Count() != dataSet->Fields().size())) {
         m_active = active;
-        m_columns.RebuildFrom(dataSet);
+        m_columns.rebuildFrom(dataSet);
         m_model.SetDataSet(dataSet);
         applyColumns();
         return;
     }
-    if (m_model.Synchronize())
+    if (m_model.synchronize())
         applyColumns();
     else
         viewport()->update();

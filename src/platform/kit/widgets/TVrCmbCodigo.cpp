@@ -30,7 +30,7 @@ void TVrCmbCodigo::ClearItems() {
     m_codigos.clear();
 }
 
-QString TVrCmbCodigo::CodigoAt(int index) const {
+QString TVrCmbCodigo::codigoAt(int index) const {
     if (index < 0 || index >= count()) return {};
     if (index >= m_codigos.size())
         throw EWidgetError(
@@ -38,9 +38,9 @@ QString TVrCmbCodigo::CodigoAt(int index) const {
     return m_codigos.at(index);
 }
 
-QString TVrCmbCodigo::Codigo() const { return CodigoAt(currentIndex()); }
+QString TVrCmbCodigo::Codigo() const { return codigoAt(currentIndex()); }
 
-int TVrCmbCodigo::IndexOfCodigo(const QString& codigo) const {
+int TVrCmbCodigo::indexOfCodigo(const QString& codigo) const {
     const QString wanted = codigo.trimmed();
     const int last = static_cast<int>(std::min<qsizetype>(m_codigos.size(), count()));
     for (int i = 0; i < last; ++i)

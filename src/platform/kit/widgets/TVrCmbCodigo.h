@@ -22,9 +22,9 @@ public:
     // The code of the chosen entry; empty when none is chosen. Throws EWidgetError when the
     // chosen entry has no code.
     QString Codigo() const;
-    QString CodigoAt(int index) const;
+    QString codigoAt(int index) const;
     // Chooses the entry of a code (compared without surrounding blanks); -1 when none has it.
-    int IndexOfCodigo(const QString& codigo) const;
+    int indexOfCodigo(const QString& codigo) const;
 
 private:
     QStringList m_codigos;

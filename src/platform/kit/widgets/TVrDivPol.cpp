@@ -16,13 +16,13 @@ TVrDivPol::TVrDivPol(QWidget* parent) : QToolButton(parent), m_link(this) {
     setToolTip(u"Elegir país, departamento, municipio y localidad"_s);
     m_link.OnStateChange = [this] { updateState(); };
     m_link.OnDataChange = [this] { updateState(); };
-    connect(this, &QToolButton::clicked, this, &TVrDivPol::Elegir);
+    connect(this, &QToolButton::clicked, this, &TVrDivPol::elegir);
     updateState();
 }
 
 void TVrDivPol::updateState() { setEnabled(m_link.Active()); }
 
-void TVrDivPol::Elegir() {
+void TVrDivPol::elegir() {
     SClientDataSet* dataSet = m_link.DataSet();
     if (!dataSet || !dataSet->Active()) return;
     if (m_campos.size() != 4)
@@ -41,7 +41,7 @@ void TVrDivPol::Elegir() {
     DivPolDialog dialog(*m_connection, {current[0], current[1], current[2], current[3]}, window());
     if (DialogRunner::run(dialog) != QDialog::Accepted) return;
 
-    const DivPolChoice choice = dialog.Choice();
+    const DivPolChoice choice = dialog.choice();
     const std::array<std::optional<int>, 4> codes{choice.pais, choice.departamento,
                                                   choice.municipio, choice.localidad};
     m_link.Edit();

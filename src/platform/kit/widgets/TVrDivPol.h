@@ -25,7 +25,7 @@ public:
     void SetDataSource(SDataSource* dataSource) { m_link.SetDataSource(dataSource); }
 
     // Shows the chooser (the button's click does the same).
-    void Elegir();
+    void elegir();
 
 private:
     void updateState();

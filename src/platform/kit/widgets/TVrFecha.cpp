@@ -19,13 +19,13 @@ TVrFecha::TVrFecha(QWidget* parent) : QToolButton(parent), m_link(this) {
     setFocusPolicy(Qt::NoFocus);
     m_link.OnStateChange = [this] { updateState(); };
     m_link.OnDataChange = [this] { updateState(); };
-    connect(this, &QToolButton::clicked, this, &TVrFecha::Pick);
+    connect(this, &QToolButton::clicked, this, &TVrFecha::pick);
     updateState();
 }
 
 void TVrFecha::updateState() { setEnabled(m_link.CanModify(true)); }
 
-void TVrFecha::Pick() {
+void TVrFecha::pick() {
     const SField* field = Field();
     if (!field || !m_link.CanModify(true)) return;
     QDate start;

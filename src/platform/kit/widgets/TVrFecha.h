@@ -20,7 +20,7 @@ public:
     SField* Field() const { return m_link.Field(); }
 
     // Opens the calendar (the button's click does the same).
-    void Pick();
+    void pick();
 
 private:
     void updateState();
