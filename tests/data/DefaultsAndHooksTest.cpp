@@ -184,6 +184,23 @@ TEST_P(ParameterHistoryTest, APostAppliesTheHistoryRowsRecordedInTheEdit) {
         u"22"_s);
 }
 
+TEST_P(ParameterHistoryTest, AHistoryRowTheServerRefusesIsReportedAndStaysPending) {
+    openWorkers();
+    ASSERT_TRUE(goToWorker(kEmployee, u"W-1"_s));
+    dm->QryNmPesun->Edit();
+    addHistoryRow(1, u"21"_s);
+    const QDateTime stamp = dm->SClntNmHpesuACT_HORA->AsDateTime();
+    addHistoryRow(1, u"22"_s);
+    dm->SClntNmHpesu->Edit();
+    dm->SClntNmHpesuACT_HORA->SetAsDateTime(stamp);  // the key of the first row
+    dm->SClntNmHpesu->Post();
+    const QString error = errorOf([&] { dm->QryNmPesun->Post(); });
+    EXPECT_TRUE(error.startsWith(u"No se grabó el historial de parámetros: "_s))
+        << error.toStdString();
+    EXPECT_EQ(storedHistoryRows(), 1) << "the row the server takes is applied";
+    EXPECT_EQ(dm->SClntNmHpesu->ChangeCount(), 1) << "the refused one stays pending";
+}
+
 TEST_P(ParameterHistoryTest, APostWhoseHistoryRowIsNotPendingAppliesNothing) {
     openWorkers();
     ASSERT_TRUE(goToWorker(kEmployee, u"W-1"_s));

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <functional>
+#include <memory>
 
 #include "DatabaseFixture.h"
 #include "WorkbookReader.h"
@@ -88,17 +90,27 @@ TEST(CsvExportSinkTest, WritesOneFilePerTableWithBomHeaderAndRecords) {
               u"Familiar;Dirección\r\n7;AV. <SOL> & LUNA 'B'\x01\r\n"_s);
 }
 
-TEST(CsvExportSinkTest, NothingIsLeftWithoutCommit) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(u"a.csv"_s);
-    {
-        CsvExportSink sink(path);
-        sink.beginTable(u"A"_s, {u"X"_s});
-        sink.addRow({1});
-        sink.endTable();
+TEST(ExportSinkTest, NothingIsLeftWithoutCommit) {
+    using Open = std::function<std::unique_ptr<framework::ExportSink>(const QString&)>;
+    const struct {
+        const char16_t* file;
+        Open open;
+    } sinks[] = {
+        {u"a.csv", [](const QString& path) { return std::make_unique<CsvExportSink>(path); }},
+        {u"a.xlsx", [](const QString& path) { return std::make_unique<XlsxExportSink>(path); }},
+    };
+    for (const auto& s : sinks) {
+        SCOPED_TRACE(QString::fromUtf16(s.file).toStdString());
+        QTemporaryDir dir;
+        {
+            const auto sink = s.open(dir.filePath(QString::fromUtf16(s.file)));
+            sink->beginTable(u"A"_s, {u"X"_s});
+            sink->addRow({1});
+            sink->endTable();
+        }
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+            << "neither the file, a partial copy nor a writer's temporary files stay";
     }
-    EXPECT_FALSE(QFile::exists(path));
-    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
 TEST(XlsxExportSinkTest, WritesAWorkbookThatAnotherReaderOpens) {
@@ -144,18 +156,9 @@ TEST(XlsxExportSinkTest, WritesAWorkbookThatAnotherReaderOpens) {
     EXPECT_FALSE(QFile::exists(path + u".part"_s));
 }
 
-TEST(XlsxExportSinkTest, LeavesNothingWithoutCommitAndRefusesAMissingFolderAtOnce) {
+TEST(XlsxExportSinkTest, RefusesAMissingFolderAtOnceAndReplacesAnOldFileOnCommit) {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"a.xlsx"_s);
-    {
-        XlsxExportSink sink(path);
-        sink.beginTable(u"A"_s, {u"X"_s});
-        sink.addRow({1});
-        sink.endTable();
-    }
-    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
-        << "neither the file, its partial copy nor the writer's temporary files stay";
-
     const QString missing = dir.filePath(u"no-existe/a.xlsx"_s);
     EXPECT_THAT(errorOf([&] { XlsxExportSink sink(missing); }).toStdString(),
                 ::testing::HasSubstr("No se pudo crear el archivo"));
