@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 #include "kit/SClientDataSet.h"
@@ -248,6 +249,7 @@ public:
 
 private:
     void createReport();
+    std::function<int(int)> dependantCounter();
     // The codes and the name fields of one SUNAT address of a dataset.
     struct AddressFields {
         kit::SField *country, *department, *municipality, *locality;

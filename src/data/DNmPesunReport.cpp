@@ -1,3 +1,5 @@
+#include <memory>
+
 #include "DNmPesun.h"
 #include "IFrmNmPesunView.h"
 #include "framework/HostApplication.h"
@@ -304,6 +306,36 @@ void TDtmNmPesun::createReport() {
     frxRptNmPesun->setDataSet(u"frxDBNmDduf"_s, SClntNmddsuf);
     frxRptNmPesun->OnGetValue = [this](const QString& VarName, QVariant& Value) {
         frxRptNmPesunGetValue(VarName, Value);
+    };
+    frxRptNmPesun->OnDetailCounter = [this] { return dependantCounter(); };
+}
+
+// The page index needs only how many dependants each worker has: one grouped count of the
+// company's instead of re-opening them for every worker.
+std::function<int(int)> TDtmNmPesun::dependantCounter() {
+    const int company = framework::HostApplication::instance().Tag();
+    QryTemporal->Close();
+    QryTemporal->SetCommandText(
+        u"SELECT COD_EMPL, NRO_CONT, COUNT(*) AS CANTIDAD FROM NM_DDSUF WHERE COD_EMPR = "
+        ":COD_EMPR GROUP BY COD_EMPL, NRO_CONT"_s);
+    QryTemporal->Params().Clear();
+    QryTemporal->Params().CreateParam(u"COD_EMPR"_s, kit::FieldType::SmallInt).SetValue(company);
+    QryTemporal->Open();
+    auto counts = std::make_shared<QHash<QString, int>>();
+    const kit::SField* employee = QryTemporal->Fields().value(0);
+    const kit::SField* contract = QryTemporal->Fields().value(1);
+    const kit::SField* count = QryTemporal->Fields().value(2);
+    for (int row = 0; row < QryTemporal->RecordCount(); ++row)
+        counts->insert(QString::number(QryTemporal->ValueAt(row, *employee).toDouble(), 'f', 0) +
+                           u'|' + QryTemporal->ValueAt(row, *contract).toString().trimmed(),
+                       QryTemporal->ValueAt(row, *count).toInt());
+    QryTemporal->Close();
+    return [this, counts, company](int masterRow) {
+        if (QryNmPesun->ValueAt(masterRow, *QryNmPesunCOD_EMPR).toInt() != company) return 0;
+        return counts->value(
+            QString::number(QryNmPesun->ValueAt(masterRow, *QryNmPesunCOD_EMPL).toDouble(), 'f',
+                            0) +
+            u'|' + QryNmPesun->ValueAt(masterRow, *QryNmPesunNRO_CONT).toString().trimmed());
     };
 }
 

@@ -46,6 +46,11 @@ TEST_F(ReportTest, EachWorkerGetsItsBlockAndOnlyDependantsGetTheDetail) {
         << "the detail header belongs to the worker with dependants";
     EXPECT_EQ(countEverywhere(u"Direccion Reporte Magentico SUNAT"_s), 2) << "two dependants";
     EXPECT_EQ(countEverywhere(u"Número de Registros de Detalle: 2"_s), 1);
+    // The index counts the dependants in one query; walking every worker gives the same pages.
+    const int counted = reporte().pageCount();
+    reporte().OnDetailCounter = {};
+    prepare();
+    EXPECT_EQ(reporte().pageCount(), counted);
 
     // The worker without dependants comes last: after its block only the summary follows.
     const std::vector<QStringList> pages = allTexts();
@@ -142,7 +147,9 @@ TEST_F(ReportTest, ThePdfHoldsTheTextsAndTheDocumentInformation) {
     prepare();
     QTemporaryDir dir;
     const QString path = dir.filePath(u"reporte.pdf"_s);
+    goTo(withoutDependants);
     ASSERT_TRUE(report::exportPdf(reporte(), path, dm->frxPDFExport1()));
+    EXPECT_EQ(field("COD_EMPL").AsFloat(), withoutDependants.employee) << "the user's record";
 
     const QString info = poppler(u"pdfinfo"_s, {path});
     EXPECT_TRUE(info.contains(QRegularExpression(u"Author:\\s+Velmar HCM"_s)))

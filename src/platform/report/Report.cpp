@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
 
@@ -41,11 +42,36 @@ private:
     int m_recNo = 0;
 };
 
+// The upper-case name of the dataset the master band walks.
+QString masterName(const Report& report) {
+    const Band* master = report.definition().band(BandKind::MasterData);
+    return master ? master->dataSet.toUpper() : QString();
+}
+
 int recordsOf(const kit::SClientDataSet* dataSet) {
     return dataSet && dataSet->Active() ? dataSet->RecordCount() : 0;
 }
 
 }  // namespace
+
+Report::Walk::Walk(Report& report) : m_report(report) {
+    ++m_report.m_walks;
+    if (kit::SClientDataSet* master = m_report.m_dataSets.value(masterName(report))) {
+        master->DisableControls();
+        m_recNo = master->Active() ? master->RecNo() : 0;
+    }
+}
+
+Report::Walk::~Walk() {
+    --m_report.m_walks;
+    if (kit::SClientDataSet* master = m_report.m_dataSets.value(masterName(m_report)))
+        master->EnableControls();
+}
+
+void Report::Walk::finish() {
+    kit::SClientDataSet* master = m_report.m_dataSets.value(masterName(m_report));
+    if (master && master->Active() && m_recNo > 0) master->SetRecNo(m_recNo);
+}
 
 Report::Report() = default;
 Report::~Report() = default;
@@ -131,6 +157,8 @@ bool Report::PrepareReport(const Progress& progress) {
     m_countedMaster = -1;
 
     WalkScope scope(m_master);
+    m_counter = m_detail && OnDetailCounter ? OnDetailCounter() : DetailCounter();
+    const auto forget = qScopeGuard([this] { m_counter = {}; });
     Cursor cursor;
     cursor.stage = m_masterCount > 0 ? Stage::MasterBand : Stage::Summary;
     do {
@@ -155,8 +183,12 @@ void Report::moveMaster(int master) {
 
 int Report::detailCount(int master) {
     if (m_countedMaster != master) {
-        moveMaster(master);
-        m_count = recordsOf(m_detail);
+        if (m_counter) {
+            m_count = m_counter(master);
+        } else {
+            moveMaster(master);
+            m_count = recordsOf(m_detail);
+        }
         m_countedMaster = master;
     }
     return m_count;
@@ -272,7 +304,8 @@ void Report::renderPageTo(int page, QPainter* painter, std::vector<PlacedText>* 
     if (page < 0 || page >= pageCount())
         throw ReportError(u"El reporte no tiene la página %1"_s.arg(page + 1));
     std::vector<Placement> placements;
-    WalkScope scope(m_master);
+    std::optional<WalkScope> scope;
+    if (m_walks == 0) scope.emplace(m_master);
     m_countedMaster = -1;
     layoutPage(m_pages[static_cast<size_t>(page)], &placements);
     if (!placements.empty()) moveMaster(placements.front().master);
@@ -288,7 +321,7 @@ void Report::renderPageTo(int page, QPainter* painter, std::vector<PlacedText>* 
     }
     if (const Band* footer = m_definition.band(BandKind::PageFooter))
         renderBand(*footer, bodyBottom(), 0, footer->height, page, painter, texts);
-    scope.restore();
+    if (scope) scope->restore();
 }
 
 void Report::renderBand(const Band& band, double top, double offset, double visible, int page,

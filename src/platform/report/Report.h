@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "Memo.h"
@@ -43,6 +44,21 @@ class DIZ_REPORT_EXPORT Report {
 public:
     using GetValueEvent = std::function<void(const QString& varName, QVariant& value)>;
 
+    // Holds the master dataset still across many pages (an export), so consecutive pages do
+    // not each move back to the user's record; finish() puts that record back once.
+    class DIZ_REPORT_EXPORT Walk {
+    public:
+        explicit Walk(Report& report);
+        ~Walk();
+        Walk(const Walk&) = delete;
+        Walk& operator=(const Walk&) = delete;
+        void finish();
+
+    private:
+        Report& m_report;
+        int m_recNo = 0;
+    };
+
     Report();
     ~Report();
 
@@ -53,6 +69,11 @@ public:
     void setDataSet(const QString& name, kit::SClientDataSet* dataSet);
     // Asked for each variable the memos use, with the declared default in value.
     GetValueEvent OnGetValue;
+    // How many detail records each master record (0-based row) has, answered without moving
+    // the master; asked for once per preparation. Unset: the index moves to every master
+    // record and counts the detail dataset as it is re-opened.
+    using DetailCounter = std::function<int(int masterRow)>;
+    std::function<DetailCounter()> OnDetailCounter;
 
     // Builds the page index. False when progress stopped it (the report is then unprepared);
     // throws ReportError on a definition or data error.
@@ -110,9 +131,11 @@ private:
     QHash<const ReportItem*, Memo> m_memos;
     std::vector<Cursor> m_pages;
     bool m_prepared = false;
+    int m_walks = 0;  // Walks open
     int m_masterCount = 0;
     int m_countedMaster = -1;  // the master whose detail count is held
     int m_count = 0;
+    DetailCounter m_counter;  // while preparing
     QDateTime m_started;
     QByteArray m_pictureBytes;  // the last picture decoded, reused while its bytes repeat
     QImage m_picture;

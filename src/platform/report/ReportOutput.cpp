@@ -20,13 +20,18 @@ void checkPrepared(const Report& report) {
 // Paints every page on a device already begun by painter; newPage moves to the next sheet.
 template <typename NewPage>
 bool paintPages(Report& report, QPainter& painter, NewPage newPage, const Progress& progress) {
+    Report::Walk walk(report);
     const int pages = report.pageCount();
     for (int page = 0; page < pages; ++page) {
-        if (progress && !progress(page, pages)) return false;
+        if (progress && !progress(page, pages)) {
+            walk.finish();
+            return false;
+        }
         if (page > 0 && !newPage())
             throw ReportError(u"No se pudo empezar la página %1"_s.arg(page + 1));
         report.paintPage(painter, page);
     }
+    walk.finish();
     return !progress || progress(pages, pages);
 }
 
