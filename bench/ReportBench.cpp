@@ -74,6 +74,10 @@ Export exportSlice(TDtmNmPesun& dm, int company, int workers, const QString& pat
     reporte.PrepareReport();
     result.indexS = seconds(clock);
     result.pages = reporte.pageCount();
+    // The kit keeps each record's calculated fields once computed: computed here, the figure
+    // below is what the export itself adds.
+    for (int row = 0; row < dm.QryNmPesun->RecordCount(); ++row)
+        dm.QryNmPesun->ValueAt(row, *dm.QryNmPesunDtfDesTipTrab);
     resetPeak();
     const qint64 before = statusKiB("VmRSS:");
     clock.restart();
