@@ -168,7 +168,7 @@ PreviewDialog::PreviewDialog(Report& report, QPrinter& printer, PdfDocumentInfo 
     });
     connect(FindText, &QLineEdit::returnPressed, FindAction, &QAction::trigger);
 
-    resize(900, 1000);
+    resize(1120, 1000);  // the whole tool bar, find box included
     refresh();
 }
 

@@ -74,7 +74,9 @@ bool printReport(Report& report, QPrinter& printer, const Progress& progress) {
     printer.setPageLayout(report.pageLayout());
     QPainter painter;
     if (!painter.begin(&printer))
-        throw ReportError(u"No se pudo imprimir en %1"_s.arg(printer.printerName()));
+        throw ReportError(printer.printerName().isEmpty()
+                              ? u"No hay ninguna impresora disponible"_s
+                              : u"No se pudo imprimir en %1"_s.arg(printer.printerName()));
     const bool completed = paintPages(
         report, painter, [&] { return printer.newPage(); }, progress);
     if (!completed) printer.abort();
