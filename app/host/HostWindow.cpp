@@ -37,6 +37,8 @@ void HostWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    unloadModule();
+    // The module goes once the event that closed the window has returned: the form and its
+    // menus may still be on the call stack (a menu entry, a button of the form).
+    QMetaObject::invokeMethod(this, &HostWindow::unloadModule, Qt::QueuedConnection);
     event->accept();
 }

@@ -1,4 +1,4 @@
-#include <QCoreApplication>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLocale>
 
@@ -116,6 +116,10 @@ bool TFrmNmPesun::eventFilter(QObject* watched, QEvent* event) {
 // Keys of the detail panel: the date edits' filter; Enter moves on like Tab; Esc drops what
 // was typed in an edit, and else cancels the record's edit.
 bool TFrmNmPesun::teclaDetalle(QWidget& widget, QKeyEvent& event) {
+    // An open list, calendar or completer takes its own keys: Esc closes it and nothing else.
+    // The list of a combo may already be closing when its key arrives.
+    if (QApplication::activePopupWidget() || widget.window()->windowType() == Qt::Popup)
+        return false;
     using KeyPress = void (TFrmNmPesun::*)(QChar&);
     const std::pair<QWidget*, KeyPress> fechas[] = {
         {DBEFIN_DEDE, &TFrmNmPesun::DBEFIN_DEDEKeyPress},

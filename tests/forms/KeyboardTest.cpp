@@ -106,3 +106,30 @@ TEST_F(KeyboardTest, RefusedValueShowsItsMessageAndKeepsTheFocus) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KeyboardTest, EscapeInAnOpenListClosesTheListOnly) {
+    const WorkerKey worker = arrangeWorker(0, u"NUM_CUSS = '208694HKC3F'"_s);
+    open();
+    goTo(worker);
+    showTab(form->TabSheet2);
+    form->DBENUM_CUSS->setFocus();
+    form->DBENUM_CUSS->end(false);
+    QTest::keyClicks(form->DBENUM_CUSS, u"8"_s);
+    kit::TDBComboBox* list = form->DBCmbBxSCT_PENS;
+    list->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    ASSERT_EQ(field("NUM_CUSS").AsString(), u"208694HKC3F8"_s);
+    list->showPopup();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->view()->window()));
+    // Where the window sends the keys while a popup is open.
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_TRUE(popup);
+    QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, Qt::Key_Escape);
+    EXPECT_FALSE(list->view()->isVisible());
+    EXPECT_EQ(workers().State(), kit::TDataSetState::dsEdit);
+    EXPECT_EQ(field("NUM_CUSS").AsString(), u"208694HKC3F8"_s);
+}
+
+}  // namespace

@@ -152,6 +152,10 @@ TfrmFormaMaestro::TfrmFormaMaestro(QWidget* parent)
     NotasVelmar->setObjectName(u"NotasVelmar"_s);
     NotasVelmar->setToolTip(u"Notas / Alertas"_s);
     m_toolBar->addWidget(NotasVelmar);
+    m_toolBar->addSeparator();
+    spbSalir = toolButton(m_toolBar, u"spbSalir"_s, u"Salir"_s, u"application-exit"_s,
+                          QStyle::SP_DialogCloseButton, u"Cerrar el programa"_s);
+    m_toolBar->addWidget(spbSalir);
     layout->addWidget(m_toolBar);
 
     m_splitter = new QSplitter(Qt::Vertical, this);
@@ -208,7 +212,8 @@ TfrmFormaMaestro::TfrmFormaMaestro(QWidget* parent)
             action(&TfrmFormaMaestro::pedirExportacionXlsx));
     connect(ExportarCsv1, &QAction::triggered, this,
             action(&TfrmFormaMaestro::pedirExportacionCsv));
-    connect(Salir1, &QAction::triggered, this, [this] { window()->close(); });
+    connect(Salir1, &QAction::triggered, this, &TfrmFormaMaestro::Salir);
+    connect(spbSalir, &QToolButton::clicked, this, &TfrmFormaMaestro::Salir);
     connect(m_menuCampos, &QMenu::aboutToShow, this, &TfrmFormaMaestro::menuCamposAboutToShow);
 }
 
@@ -413,6 +418,12 @@ void TfrmFormaMaestro::PrepararPgina1Click() {
     QPageSetupDialog dialog(&Printer(), this);
     dialog.setWindowTitle(u"Preparar página"_s);
     kit::DialogRunner::run(dialog);
+}
+
+void TfrmFormaMaestro::Salir() {
+    // Closing unloads the module, this form and its menus with it: it waits until the click
+    // that asked for it has returned from the menu or the button.
+    QMetaObject::invokeMethod(window(), &QWidget::close, Qt::QueuedConnection);
 }
 
 void TfrmFormaMaestro::CambiarAltura(int height) { resize(width(), height); }

@@ -69,6 +69,9 @@ public:
     // Page set-up of the form's printer.
     virtual void PrepararPgina1Click();
 
+    // Closes the window holding the form once the event that asked for it has returned.
+    void Salir();
+
     void CambiarAltura(int height);
     void CambiarTamano(int width, int height);
 
@@ -104,6 +107,7 @@ public:
     QToolButton* spbPreview;
     QToolButton* spbReporte;
     QToolButton* spbExportar;
+    QToolButton* spbSalir;
     QMenuBar* MainMenu;
     QMenu* Archivo1;
     QAction* Imprimir1;

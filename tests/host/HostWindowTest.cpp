@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <QMenu>
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
+
+#include "app/host/HostWindow.h"
+#include "app/host/ModuleLibrary.h"
+#include "support/TestDatabase.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char16_t* text(const QString& value) {
+    return reinterpret_cast<const char16_t*>(value.utf16());
+}
+
+// The host on a test database with the module loaded as the program loads it.
+class HostWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const uint32_t handle =
+            module.loadW(0, u"sqlite", u"DBVelmar", text(database.url()), text(database.user()),
+                         text(database.password()), u"1", u"", u"1.0;24/12/2026");
+        form = QWidget::find(static_cast<WId>(handle));
+        ASSERT_TRUE(form);
+        window = std::make_unique<HostWindow>(module, form);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void TearDown() override {
+        if (window) window->unloadModule();
+    }
+
+    // The module's form goes once the event loop has run on.
+    bool unloaded() {
+        return QTest::qWaitFor([this] { return form.isNull(); }, 5000);
+    }
+
+    TestDatabase database = TestDatabase::sqlite();
+    ModuleLibrary module{QStringLiteral(DIZ_MODULE_LIBRARY)};
+    QPointer<QWidget> form;
+    std::unique_ptr<HostWindow> window;
+};
+
+// Each way of closing frees the form, its menus and buttons only after the event that asked
+// for it has returned (the sanitizer fails the case on a write into a freed menu).
+TEST_F(HostWindowTest, EveryWayOfClosingUnloadsTheModuleAfterItsEvent) {
+    struct Way {
+        const char* name;
+        std::function<void(QWidget& form, HostWindow& window)> close;
+    };
+    const Way ways[] = {
+        {"Archivo -> Salir",
+         [](QWidget& form, HostWindow&) {
+             auto* menu = form.findChild<QMenu*>(u"Archivo1"_s);
+             auto* salir = form.findChild<QAction*>(u"Salir1"_s);
+             ASSERT_TRUE(menu && salir);
+             menu->popup(form.mapToGlobal(QPoint(10, 10)));
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(salir).center());
+         }},
+        {"the tool bar's Salir",
+         [](QWidget& form, HostWindow&) {
+             auto* button = form.findChild<QToolButton*>(u"spbSalir"_s);
+             ASSERT_TRUE(button);
+             QTest::mouseClick(button, Qt::LeftButton);
+         }},
+        {"the window's close", [](QWidget&, HostWindow& window) { window.close(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        TearDown();
+        SetUp();
+        way.close(*form, *window);
+        EXPECT_TRUE(form) << "the form was freed inside the event that closed it";
+        EXPECT_TRUE(unloaded());
+        EXPECT_FALSE(window->isVisible());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
