@@ -230,6 +230,39 @@ void TFrmNmPesun::bindControls() {
     DBComboBox8->SetItems(epsSituations(true));
     DBECOD_INTE->SetReadOnly(true);
     DBECOD_INTE->SetColor(kit::TDBEdit::displayOnlyColor());
+    // F4 or Ctrl+Down on a code edit opens its list, as the button beside it does.
+    const std::pair<kit::TDBEdit*, QAbstractButton*> listas[] = {
+        {DBECOD_EMPL, VPFEmpleado},
+        {DBETIP_CONT, VPFldTipoContrato},
+        {DBECAT_OCEM, VPFldDtfCategoriaOcupacional},
+        {DBETIP_TRAB, VPFTipTrab},
+        {DBESIT_TRAB, VPFldSituacionTrabjador},
+        {DBEPER_REMU, VPFldDtfPerioricidadRemuneracion},
+        {DBENIV_EDUC, VPFldNivelEducativo},
+        {DBETIP_PAGO, VPField1},
+        {DBETIP_MARC, VPFidDTfTipoMarcacion},
+        {DBEOCU_PACI, VPFOcupacion},
+        {DBESIT_ESPT, VPFldSituacionEspecial},
+        {DBECOD_TNOM, VPFTNomi},
+        {DBECOD_GPRO, VPFGrupoPrototipo},
+        {DBECON_DOTR, VPFldConvenioTributacion},
+        {DBEREG_LABO, VPFldRelacionLaboral},
+        {DBEREG_PENS, VPFldRegPens},
+        {DbEdtEPS_CODI, VPFldcod_enti},
+        {DBERUC_DEDE, VPFldRucDede},
+        {DBEACE_DEDE, VPFldAceDede},
+        {DBERUC_DERE, VPFldRucDere},
+        {DBEACE_DERE, VPFldAceDere},
+        {DBEFEC_INRE, TVFInscripcion},
+        {DBEFIN_DEDE, VrFchFIN_DEDE},
+        {DBEFFI_DEDE, VrFchFFI_DEDE},
+        {DBEFIN_DERE, VrFchFIN_DERE},
+        {DBEFFI_DERE, VrFchFFI_DERE},
+    };
+    for (const auto& [edit, boton] : listas) {
+        edit->SetLookupButton(boton);
+        boton->setToolTip(boton->toolTip() + u" (F4)"_s);
+    }
     VNotas->SetDataSource(dtsFrm);
     VNotas->SetNombreForma(VNotas->property("NombreForma").toString());
     VPFldFamiliares->SetDataSet(DtmNmPesun.SClntNmddsuf);

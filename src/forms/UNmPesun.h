@@ -120,6 +120,8 @@ private:
     void habilitarBusquedas();
     void mostrarPestanas();
     void aplicarTipoTrabajador();
+    void aplicarEps();
+    void aplicarIdentificacion();
     void tomarParametros();
     void marcarCasilla(kit::TDBCheckBox& box, bool ticked);
 

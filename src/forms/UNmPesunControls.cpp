@@ -24,7 +24,10 @@ void TFrmNmPesun::connectControls() {
     connect(DBComboBox8, &kit::TDBComboBox::Change, this, [this] { DBComboBox8Change(); });
     // Entering or leaving the edit state tells the data source of no field change, yet the
     // lookups that work only while editing must follow it.
-    connect(dtsFrm, &kit::SDataSource::StateChange, this, [this] { habilitarBusquedas(); });
+    connect(dtsFrm, &kit::SDataSource::StateChange, this, [this] {
+        habilitarBusquedas();
+        aplicarIdentificacion();
+    });
     // After the edits have shown the record (they were bound first).
     connect(dtsFrm, &kit::SDataSource::DataChange, this, [this] { mostrarInicioDeTextos(); });
 
@@ -137,6 +140,18 @@ bool TFrmNmPesun::teclaDetalle(QWidget& widget, QKeyEvent& event) {
 
     const bool plain = (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     switch (event.key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: {
+            // A refused value keeps the focus and what was typed, as on Enter.
+            auto* edit = qobject_cast<kit::TDBEdit*>(&widget);
+            if (!edit) return false;
+            bool escrito = false;
+            framework::ErrorDisplay::Run([&] {
+                edit->UpdateRecord();
+                escrito = true;
+            });
+            return !escrito;
+        }
         case Qt::Key_Return:
         case Qt::Key_Enter: {
             if (!plain) return false;

@@ -1,5 +1,6 @@
 #include "UNmPesun.h"
 #include "data/DNmPesun.h"
+#include "data/EpsSituations.h"
 
 using namespace Qt::StringLiterals;
 
@@ -12,6 +13,7 @@ void TFrmNmPesun::dtsFrmDataChange(kit::SField* Field) {
         tomarParametros();
         mostrarPestanas();
         aplicarTipoTrabajador();
+        aplicarEps();
     }
     if (Field == DtmNmPesun.QryNmPesunDES_DEEN)
         marcarCasilla(*DBChckBxIRI_SCTR, DtmNmPesun.QryNmPesunIRI_SCTR->AsString() != u"N"_s);
@@ -25,6 +27,31 @@ void TFrmNmPesun::habilitarBusquedas() {
     // The box shows EPS_AFIL; read the field, the box may not have caught up with it yet.
     VPFldcod_enti->setEnabled(editando && DtmNmPesun.QryNmPesunEPS_AFIL->AsString() == u"S"_s);
     VPFldRegPens->setEnabled(editando);
+}
+
+// The EPS controls follow the record after a move, a cancel, a post or a refresh, as the
+// affiliation box's click sets them while editing.
+void TFrmNmPesun::aplicarEps() {
+    const bool afiliado = DtmNmPesun.QryNmPesunEPS_AFIL->AsString() == u"S"_s;
+    const QStringList& situaciones = epsSituations(afiliado);
+    if (DBComboBox8->Items() != situaciones) {
+        DBComboBox8->SetDataField(QString());
+        DBComboBox8->SetItems(situaciones);
+        DBComboBox8->SetDataField(u"EPS_SITU"_s);
+    }
+    DbEdtEPS_CODI->setEnabled(afiliado);
+    const bool montos = afiliado && DtmNmPesun.QryNmPesunEPS_SITU->AsString() == u"10"_s;
+    setEpsAmountsEditable(montos, montos ? QColor(Qt::white) : kit::TDBEdit::displayOnlyColor());
+}
+
+// The contract and the employee are chosen for a new record only; afterwards they are shown
+// as what they are, fixed.
+void TFrmNmPesun::aplicarIdentificacion() {
+    const bool nuevo = DtmNmPesun.QryNmPesun->State() == kit::TDataSetState::dsInsert;
+    for (kit::TDBEdit* edit : {DBENRO_CONT, DBECOD_EMPL}) {
+        edit->SetReadOnly(!nuevo);
+        edit->SetColor(nuevo ? QColor(Qt::white) : kit::TDBEdit::displayOnlyColor());
+    }
 }
 
 void TFrmNmPesun::tomarParametros() {

@@ -249,3 +249,49 @@ TEST_F(DependentControlsTest, MasterGridTakesOnlyYesOrNoInMadResf) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DependentControlsTest, EpsControlsFollowTheRecordAfterCancelAndMoves) {
+    const WorkerKey affiliated =
+        arrangeWorker(0, u"EPS_AFIL = 'S', EPS_CODI = 1, EPS_SITU = '10'"_s);
+    const WorkerKey plain = arrangeWorker(1, u"EPS_AFIL = 'N', EPS_CODI = NULL, EPS_SITU = '11'"_s);
+    open();
+    goTo(affiliated);
+    showTab(form->TabSheet2);
+    const auto expectAffiliated = [this](bool affiliated) {
+        EXPECT_EQ(form->DBChkEPS_AFIL->isChecked(), affiliated);
+        EXPECT_EQ(form->DbEdtEPS_CODI->isEnabled(), affiliated);
+        EXPECT_EQ(form->DBComboBox8->Items(), affiliated ? kAffiliated : kNotAffiliated);
+        EXPECT_EQ(form->DBComboBox8->currentText(),
+                  affiliated ? kAffiliated.first() : kNotAffiliated.first());
+        expectEpsAmounts(affiliated);
+    };
+    expectAffiliated(true);
+
+    click(form->DBChkEPS_AFIL);
+    ASSERT_EQ(field("EPS_SITU").AsString(), u"11"_s);
+    workers().Cancel();
+    {
+        SCOPED_TRACE("after cancel");
+        expectAffiliated(true);
+    }
+    goTo(plain);
+    {
+        SCOPED_TRACE("another record");
+        expectAffiliated(false);
+    }
+    goTo(affiliated);
+    {
+        SCOPED_TRACE("back");
+        expectAffiliated(true);
+    }
+    click(form->DBChkEPS_AFIL);
+    workers().Post();
+    {
+        SCOPED_TRACE("after post");
+        expectAffiliated(false);
+    }
+}
+
+}  // namespace

@@ -1,6 +1,9 @@
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalBlocker>
+#include <QTemporaryDir>
 
 #include "FormFixture.h"
 #include "framework/HostApplication.h"
@@ -72,10 +75,22 @@ protected:
         return found;
     }
 
-    // Every program's path becomes the prefix followed by its code.
-    void setProgramPaths(const QString& prefix) {
+    // Every program's path becomes a folder of the suite followed by its code, and the
+    // programs of the labels are there, to be started. Returns the folder, ending in '/'.
+    QString setProgramPaths(const QString& folder) {
+        const QString prefix = programs.filePath(folder) + u'/';
+        EXPECT_TRUE(QDir().mkpath(prefix));
+        for (const InfoLabel& info : kInfoLabels) {
+            QFile program(prefix + QLatin1String(info.program));
+            EXPECT_TRUE(program.open(QIODevice::WriteOnly));
+            program.write("#!/bin/sh\n");
+            program.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
         database->exec(u"UPDATE GN_PROGR SET PAT_PROG = ? || COD_PROG"_s, {prefix});
+        return prefix;
     }
+
+    QTemporaryDir programs;
 
     void expectLabelsLinkedTo(const QString& prefix) {
         for (const InfoLabel& info : kInfoLabels) {
@@ -186,19 +201,19 @@ TEST_F(FormCreationTest, BuscarColumnaSkipsColumnsWithoutFieldAndIgnoresCase) {
 }
 
 TEST_F(FormCreationTest, EveryCompanyChangeRunsEveryStepAgain) {
-    setProgramPaths(u"/opt/suite/"_s);
+    const QString suite = setProgramPaths(u"suite"_s);
     open();
     expectCatalogsOpenFor(kCompany);
-    expectLabelsLinkedTo(u"/opt/suite/"_s);
+    expectLabelsLinkedTo(suite);
 
     // Rows and paths changed behind the form show only once the company changes again.
     database->exec(
         u"INSERT INTO NM_DNESU (COD_EMPR, NIV_EDUC, DES_EDUC) VALUES (?, 'T9', 'PRUEBA')"_s,
         {kCompany});
-    setProgramPaths(u"/srv/nomina/"_s);
+    const QString nomina = setProgramPaths(u"nomina"_s);
     selectCompany(kOtherCompany);
     expectCatalogsOpenFor(kOtherCompany);
-    expectLabelsLinkedTo(u"/srv/nomina/"_s);
+    expectLabelsLinkedTo(nomina);
     EXPECT_FALSE(dm->SClntNmDnesu->Locate(u"NIV_EDUC"_s, u"T9"_s));
 
     selectCompany(kCompany);
@@ -207,20 +222,20 @@ TEST_F(FormCreationTest, EveryCompanyChangeRunsEveryStepAgain) {
 }
 
 TEST_F(FormCreationTest, LabelsTakeThePathsByPosition) {
-    setProgramPaths(u"/opt/suite/"_s);
+    const QString suite = setProgramPaths(u"suite"_s);
     database->exec(u"DELETE FROM GN_PROGR WHERE COD_PROG = 'VGnTerce'"_s);
     open();
     for (const InfoLabel& info : kInfoLabels) {
         SCOPED_TRACE(info.label);
         const QString expected = QLatin1String(info.program) == u"VGnTerce"_s
                                      ? QString()
-                                     : u"/opt/suite/"_s + QLatin1String(info.program);
+                                     : suite + QLatin1String(info.program);
         EXPECT_EQ(form->VInfoAyuda->pathOf(label(info.label)), expected);
     }
 }
 
 TEST_F(FormCreationTest, FailedServerCallKeepsThePreviousLinks) {
-    setProgramPaths(u"/opt/suite/"_s);
+    const QString suite = setProgramPaths(u"suite"_s);
     open();
     database->exec(u"DROP TABLE GN_PROGR"_s);
     {
@@ -228,7 +243,7 @@ TEST_F(FormCreationTest, FailedServerCallKeepsThePreviousLinks) {
         form->cmbEmpresa->setCurrentIndex(form->cmbEmpresa->findData(kOtherCompany));
     }
     EXPECT_NE(errorOf([&] { form->cmbEmpresaChange(); }), QString());
-    expectLabelsLinkedTo(u"/opt/suite/"_s);
+    expectLabelsLinkedTo(suite);
     EXPECT_EQ(dm->Empresa(), kOtherCompany) << "the steps before the call ran";
 }
 

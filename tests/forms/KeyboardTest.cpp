@@ -35,20 +35,16 @@ TEST_F(KeyboardTest, TabFollowsTheReadingOrder) {
     open();
     goTo(worker);
     showTab(form->TabSheet1);
+    // The lookup buttons are left to the mouse and to F4 on their edits.
     const QStringList expected = {
         // header
-        u"VNotas"_s, u"DBECOD_EMPL"_s, u"VPFEmpleado"_s,
+        u"VNotas"_s, u"DBECOD_EMPL"_s,
         // General, first column
-        u"DBETIP_CONT"_s, u"VPFldTipoContrato"_s, u"DBECAT_OCEM"_s,
-        u"VPFldDtfCategoriaOcupacional"_s, u"DBETIP_TRAB"_s, u"VPFTipTrab"_s, u"DBESIT_TRAB"_s,
-        u"VPFldSituacionTrabjador"_s, u"DBEPER_REMU"_s, u"VPFldDtfPerioricidadRemuneracion"_s,
-        u"DBENIV_EDUC"_s, u"VPFldNivelEducativo"_s, u"DBETIP_PAGO"_s, u"VPField1"_s,
-        u"DBETIP_MARC"_s, u"VPFidDTfTipoMarcacion"_s,
+        u"DBETIP_CONT"_s, u"DBECAT_OCEM"_s, u"DBETIP_TRAB"_s, u"DBESIT_TRAB"_s, u"DBEPER_REMU"_s,
+        u"DBENIV_EDUC"_s, u"DBETIP_PAGO"_s, u"DBETIP_MARC"_s,
         // second column
-        u"DBEOCU_PACI"_s, u"VPFOcupacion"_s, u"DBESIT_ESPT"_s, u"VPFldSituacionEspecial"_s,
-        u"DBECOD_TNOM"_s, u"VPFTNomi"_s, u"DBECOD_GPRO"_s, u"VPFGrupoPrototipo"_s, u"DBECON_DOTR"_s,
-        u"VPFldConvenioTributacion"_s, u"DBEREG_LABO"_s, u"VPFldRelacionLaboral"_s,
-        u"DBEHOR_JORN"_s, u"DBERUC_TIPO"_s,
+        u"DBEOCU_PACI"_s, u"DBESIT_ESPT"_s, u"DBECOD_TNOM"_s, u"DBECOD_GPRO"_s, u"DBECON_DOTR"_s,
+        u"DBEREG_LABO"_s, u"DBEHOR_JORN"_s, u"DBERUC_TIPO"_s,
         // the flags, row by row
         u"DBChckBxDOM_ICIL"_s, u"DBChckBxQUI_CATE"_s, u"DBChckBxREG_ALTE"_s, u"DBChckBxSIN_DICA"_s,
         u"DBChckBxJOR_MAXI"_s, u"DBChckBxQUI_EXON"_s, u"DBChckBxHOR_NOCT"_s, u"DBChckBxAFI_PLSE"_s,
@@ -130,6 +126,73 @@ TEST_F(KeyboardTest, EscapeInAnOpenListClosesTheListOnly) {
     EXPECT_FALSE(list->view()->isVisible());
     EXPECT_EQ(workers().State(), kit::TDataSetState::dsEdit);
     EXPECT_EQ(field("NUM_CUSS").AsString(), u"208694HKC3F8"_s);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KeyboardTest, RefusedCodeKeepsTheFocusAndTheTextOnTab) {
+    const WorkerKey worker = arrangeWorker(0, u"NIV_EDUC = '09'"_s);
+    open();
+    goTo(worker);
+    showTab(form->TabSheet1);
+    QStringList messages;
+    const kit::ScopedDialogHook answer([&messages](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog)) messages.append(box->text());
+        return int(QMessageBox::Ok);
+    });
+    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {
+        SCOPED_TRACE(key);
+        messages.clear();
+        typeInto(form->DBENIV_EDUC, u"ZZ"_s);
+        QTest::keyClick(form->DBENIV_EDUC, key);
+        EXPECT_EQ(messages, QStringList{u"Nivel Educativo NO existe en Base de Datos..."_s});
+        EXPECT_EQ(QApplication::focusWidget(), form->DBENIV_EDUC);
+        EXPECT_EQ(form->DBENIV_EDUC->text(), u"ZZ"_s);
+        EXPECT_EQ(field("NIV_EDUC").AsString(), u"09"_s);
+        QTest::keyClick(form->DBENIV_EDUC, Qt::Key_Escape);
+    }
+}
+
+TEST_F(KeyboardTest, F4AndCtrlDownOnACodeEditClickItsLookupButton) {
+    const WorkerKey worker = arrangeWorker(0, u"TIP_TRAB = 21"_s);
+    open();
+    goTo(worker);
+    showTab(form->TabSheet1);
+    int clicks = 0;
+    form->VPFTipTrab->OnClick = [&clicks](kit::TVPField&) { ++clicks; };
+    form->DBETIP_TRAB->setFocus();
+    QTest::keyClick(form->DBETIP_TRAB, Qt::Key_F4);
+    QTest::keyClick(form->DBETIP_TRAB, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(form->VPFTipTrab->focusPolicy(), Qt::NoFocus) << "Tab passes the button by";
+}
+
+TEST_F(KeyboardTest, DesignedReadOnlyAndFixedKeysCannotBeTypedInto) {
+    const WorkerKey worker = arrangeWorker(0, u"TIP_CONT = '01'"_s);
+    open();
+    goTo(worker);
+    showTab(form->TabSheet1);
+    typeInto(form->DBENIV_EDUC, u"09"_s);  // the record is being edited
+    ASSERT_EQ(workers().State(), kit::TDataSetState::dsEdit);
+    for (kit::TDBEdit* edit : {form->DBETIP_CONT, form->DBENRO_CONT, form->DBECOD_EMPL}) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        EXPECT_TRUE(edit->isReadOnly());
+        EXPECT_EQ(edit->Color(), QColor(233, 233, 233));
+        const QString before = edit->Field()->AsString();
+        typeInto(edit, u"7"_s);
+        EXPECT_EQ(edit->Field()->AsString(), before);
+    }
+    workers().Cancel();
+    workers().Insert();
+    for (kit::TDBEdit* edit : {form->DBENRO_CONT, form->DBECOD_EMPL}) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        EXPECT_FALSE(edit->isReadOnly()) << "a new record takes its contract and employee";
+        EXPECT_EQ(edit->Color(), QColor(255, 255, 255));
+    }
+    EXPECT_TRUE(form->DBETIP_CONT->isReadOnly());
+    workers().Cancel();
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST_F(FieldEditorsTest, EditWritesItsFieldOnEnterAndPutsTheRecordInEdit) {
     EXPECT_EQ(edit.text(), field("NUM_CUSS").Text());
 }
 
-TEST_F(FieldEditorsTest, RefusedValueRaisesAndTheEditShowsTheFieldsValueAgain) {
+TEST_F(FieldEditorsTest, RefusedValueRaisesAndStaysTypedToBeCorrected) {
     open();
     field("NUM_CUSS").OnValidate = [](kit::SField& f) {
         if (f.AsString().startsWith(u"X"_s)) throw kit::EDatabaseError(u"Número CUSSP no válido"_s);
@@ -57,9 +57,59 @@ TEST_F(FieldEditorsTest, RefusedValueRaisesAndTheEditShowsTheFieldsValueAgain) {
     QTest::keyClicks(&edit, u"XYZ"_s);
     // What Enter and leaving the edit run; called here so the error does not unwind Qt's frames.
     EXPECT_EQ(errorOf([&] { edit.UpdateRecord(); }), u"Número CUSSP no válido"_s);
-    EXPECT_EQ(edit.text(), u"123456"_s);
+    EXPECT_EQ(edit.text(), u"XYZ"_s);
     EXPECT_EQ(field("NUM_CUSS").AsString(), u"123456"_s);
     EXPECT_EQ(workers.State(), TDataSetState::dsEdit);
+
+    // Still pending: it is refused again, then Esc shows the field's value.
+    EXPECT_EQ(errorOf([&] { edit.UpdateRecord(); }), u"Número CUSSP no válido"_s);
+    QTest::keyClick(&edit, Qt::Key_Escape);
+    EXPECT_EQ(edit.text(), u"123456"_s);
+    EXPECT_EQ(errorOf([&] { edit.UpdateRecord(); }), QString());
+}
+
+TEST_F(FieldEditorsTest, ReadOnlyOfTheDesignOutlastsTheFieldsState) {
+    open();
+    kit::TDBEdit edit(&window);
+    edit.setReadOnly(true);  // as a form's design sets it
+    edit.SetDataSource(&source);
+    edit.SetDataField(u"NUM_CUSS"_s);
+    showWindow();
+    workers.Edit();
+    workers.Cancel();
+    workers.Next();
+    EXPECT_TRUE(edit.isReadOnly());
+    EXPECT_TRUE(edit.ReadOnly());
+    edit.setFocus();
+    const QString before = field("NUM_CUSS").AsString();
+    QTest::keyClicks(&edit, u"99"_s);
+    EXPECT_EQ(workers.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(field("NUM_CUSS").AsString(), before);
+
+    edit.SetReadOnly(false);
+    EXPECT_FALSE(edit.isReadOnly()) << "the field itself may be written";
+}
+
+TEST_F(FieldEditorsTest, F4AndCtrlDownClickTheEditsLookupButton) {
+    open();
+    kit::TDBEdit edit(&window);
+    edit.SetDataSource(&source);
+    edit.SetDataField(u"NUM_CUSS"_s);
+    kit::TVPField lookup(&window);
+    int clicks = 0;
+    lookup.OnClick = [&clicks](kit::TVPField&) { ++clicks; };
+    edit.SetLookupButton(&lookup);
+    showWindow();
+    edit.setFocus();
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {{Qt::Key_F4, Qt::NoModifier},
+                                                              {Qt::Key_Down, Qt::ControlModifier},
+                                                              {Qt::Key_Down, Qt::AltModifier},
+                                                              {Qt::Key_Down, Qt::NoModifier}};
+    for (const auto& [key, modifiers] : keys) QTest::keyClick(&edit, key, modifiers);
+    EXPECT_EQ(clicks, 3) << "a plain Down is no request for the list";
+    lookup.setEnabled(false);
+    QTest::keyClick(&edit, Qt::Key_F4);
+    EXPECT_EQ(clicks, 3) << "a disabled button is not clicked";
 }
 
 TEST_F(FieldEditorsTest, DisplayFieldsAreReadOnlyOnGrey) {

@@ -64,21 +64,42 @@ TEST_F(InfoAyudaTest, PressingALinkedLabelStartsItsProgramWithTheKeyValuesAsArgu
             << made << " was run by a shell";
 }
 
-TEST_F(InfoAyudaTest, LabelsWithoutPathStayPlainAndAMissingProgramIsReported) {
+TEST_F(InfoAyudaTest, LabelsWithoutAStartableProgramStayPlainCaptions) {
     QLabel sinRuta(u"Tipo Contrato"_s, &window);
     QLabel perdido(u"Ocupación"_s, &window);
+    QLabel relativo(u"Tipo Trabajador"_s, &window);
     QLabel sobrante(u"Clase de Nómina"_s, &window);
-    info.AsignarEventosMouseDown({&sinRuta, &perdido, &sobrante},
-                                 {QString(), folder.filePath(u"no-existe"_s)});
-    EXPECT_EQ(sinRuta.cursor().shape(), Qt::ArrowCursor);
-    EXPECT_EQ(sobrante.cursor().shape(), Qt::ArrowCursor) << "fewer paths than labels";
-    EXPECT_EQ(errorOf([&] { QTest::mouseClick(&sinRuta, Qt::LeftButton); }), QString());
-    // What a press runs; called here so the error does not unwind Qt's frames.
-    EXPECT_EQ(errorOf([&] { info.abrir(&perdido); }),
-              u"No se pudo iniciar el programa "_s + folder.filePath(u"no-existe"_s));
+    QLabel enlazado(u"Contrato"_s, &window);
+    enlazado.setToolTip(u"propio"_s);
+    info.AsignarEventosMouseDown(
+        {&sinRuta, &perdido, &relativo, &enlazado, &sobrante},
+        {QString(), folder.filePath(u"no-existe"_s), u"basicos/VBiTiptr"_s, program});
+    for (QLabel* plain : {&sinRuta, &perdido, &relativo, &sobrante}) {
+        SCOPED_TRACE(plain->text().toStdString());
+        EXPECT_EQ(plain->cursor().shape(), Qt::ArrowCursor);
+        EXPECT_EQ(info.pathOf(plain), QString());
+        EXPECT_EQ(plain->toolTip(), QString());
+        EXPECT_EQ(errorOf([&] { QTest::mouseClick(plain, Qt::LeftButton); }), QString());
+    }
+    EXPECT_EQ(enlazado.cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(enlazado.toolTip(), u"Abrir el programa registrador"_s);
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(&enlazado, &enter);
+    EXPECT_TRUE(enlazado.font().underline());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&enlazado, &leave);
+    EXPECT_FALSE(enlazado.font().underline());
 
-    // Linking again with an empty path unlinks.
-    info.AsignarEventosMouseDown({&perdido}, {QString()});
+    // A program gone since it was linked is reported; called here so the error does not
+    // unwind Qt's frames.
+    info.AsignarEventosMouseDown({&perdido}, {program});
+    ASSERT_TRUE(QFile::remove(program));
+    EXPECT_EQ(errorOf([&] { info.abrir(&perdido); }),
+              u"No se pudo iniciar el programa "_s + program);
+
+    // Linking again with an empty path unlinks, and the label gets its own tip back.
+    info.AsignarEventosMouseDown({&perdido, &enlazado}, {QString(), QString()});
     EXPECT_EQ(perdido.cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(enlazado.toolTip(), u"propio"_s);
     EXPECT_EQ(errorOf([&] { QTest::mouseClick(&perdido, Qt::LeftButton); }), QString());
 }

@@ -48,10 +48,14 @@ void TDBEdit::showField() {
 }
 
 void TDBEdit::updateState() {
+    // Until it is linked the edit keeps the state its design gives it.
+    if (!DataSource()) return;
     const SField* field = Field();
+    m_applyingState = true;
     setReadOnly(m_readOnly || !m_link.CanModify(m_autoEdit));
+    m_applyingState = false;
     if (m_colorSet) return;
-    const bool displayOnly = field && (field->Calculated() || field->ReadOnly());
+    const bool displayOnly = m_readOnly || (field && (field->Calculated() || field->ReadOnly()));
     QPalette colors = palette();
     colors.setColor(QPalette::Base,
                     displayOnly ? displayOnlyColor() : QPalette().color(QPalette::Base));
@@ -67,7 +71,28 @@ bool TDBEdit::modifiesText(const QKeyEvent& event) const {
     return !text.isEmpty() && text.at(0).isPrint();
 }
 
+// A read-only state set from outside (the form's design, through QLineEdit) is kept as the
+// edit's own, so that following the field never makes the edit writable.
+void TDBEdit::changeEvent(QEvent* event) {
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::ReadOnlyChange && !m_applyingState && isReadOnly() != m_readOnly)
+        SetReadOnly(isReadOnly());
+}
+
+bool TDBEdit::opensLookup(const QKeyEvent& event) const {
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (event.key() == Qt::Key_F4) return modifiers == Qt::NoModifier;
+    return event.key() == Qt::Key_Down &&
+           (modifiers == Qt::ControlModifier || modifiers == Qt::AltModifier);
+}
+
 void TDBEdit::keyPressEvent(QKeyEvent* event) {
+    if (opensLookup(*event)) {
+        if (m_lookupButton && m_lookupButton->isEnabled() && m_lookupButton->isVisible())
+            m_lookupButton->click();
+        event->accept();
+        return;
+    }
     switch (event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -108,7 +133,15 @@ void TDBEdit::focusOutEvent(QFocusEvent* event) {
 
 void TDBEdit::UpdateRecord() {
     if (!m_typed) return;
-    m_link.Write(text());
+    const QString typed = text();
+    try {
+        m_link.Write(typed);
+    } catch (...) {
+        // What was typed stays, to be corrected or dropped with Esc.
+        if (text() != typed) setText(typed);
+        m_typed = true;
+        throw;
+    }
 }
 
 void TDBEdit::reset() { showField(); }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QColor>
 #include <QLineEdit>
+#include <QPointer>
 #include <functional>
 
 #include "FieldDataLink.h"
@@ -9,7 +11,9 @@
 namespace kit {
 
 // Data-aware edit: shows the field's text, writes it on Enter or when the focus leaves.
-// Display-only fields (calculated or read-only) are shown read-only on a grey background.
+// Display-only fields (calculated or read-only) and edits made read-only are shown on grey.
+// A value the field refuses stays typed in the edit, to be corrected. F4 or Ctrl+Down click
+// the edit's lookup button, if it has one.
 class TDBEdit : public QLineEdit, public FieldBinding {
     Q_OBJECT
 public:
@@ -19,11 +23,14 @@ public:
 
     bool AutoEdit() const { return m_autoEdit; }
     void SetAutoEdit(bool on) { m_autoEdit = on; }
-    // Read-only set by the form, on top of what the field allows.
+    // Read-only set by the form (or its design), on top of what the field allows.
     bool ReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool readOnly);
     QColor Color() const;
     void SetColor(const QColor& color);
+
+    QAbstractButton* LookupButton() const { return m_lookupButton; }
+    void SetLookupButton(QAbstractButton* button) { m_lookupButton = button; }
 
     // Writes the text being edited into the field (no-op when nothing was typed).
     void UpdateRecord();
@@ -38,16 +45,20 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void showField();
     void updateState();
     bool modifiesText(const QKeyEvent& event) const;
+    bool opensLookup(const QKeyEvent& event) const;
 
     bool m_autoEdit = true;
     bool m_readOnly = false;
     bool m_typed = false;  // the text differs from the field's since the last show
     bool m_colorSet = false;
+    bool m_applyingState = false;
+    QPointer<QAbstractButton> m_lookupButton;
 };
 
 }  // namespace kit

@@ -1,8 +1,10 @@
 #include "TVInfoAyuda.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include "WidgetError.h"
 
@@ -17,6 +19,21 @@ QStringList splitNames(const QString& text) {
     for (QString& name : names) name = name.trimmed();
     names.removeAll(QString());
     return names;
+}
+
+// The program a path names, when it can be started: an executable file, or a name found on the
+// search path; empty otherwise.
+QString startablePath(const QString& path) {
+    const QFileInfo file(path);
+    if (file.isFile() && file.isExecutable()) return file.absoluteFilePath();
+    if (path.contains(u'/')) return {};
+    return QStandardPaths::findExecutable(path);
+}
+
+void setUnderlined(QLabel* label, bool underlined) {
+    QFont font = label->font();
+    font.setUnderline(underlined);
+    label->setFont(font);
 }
 
 }  // namespace
@@ -34,19 +51,26 @@ void TVInfoAyuda::AsignarEventosMouseDown(const QList<QLabel*>& labels, const QV
         QLabel* label = labels.at(i);
         if (!label) continue;
         unlink(label);
-        const QString path = i < paths.size() ? paths.at(i).toString().trimmed() : QString();
+        // A program that cannot be started leaves a plain caption behind.
+        const QString path =
+            startablePath(i < paths.size() ? paths.at(i).toString().trimmed() : QString());
         if (path.isEmpty()) continue;
-        m_links.insert(label, {label, path});
+        m_links.insert(label, {label, path, label->toolTip()});
         label->installEventFilter(this);
         label->setCursor(Qt::PointingHandCursor);
+        label->setToolTip(u"Abrir el programa %1"_s.arg(QFileInfo(path).fileName()));
         watch(label);
     }
 }
 
 void TVInfoAyuda::unlink(QLabel* label) {
-    if (!m_links.remove(label)) return;
+    const auto link = m_links.constFind(label);
+    if (link == m_links.constEnd()) return;
+    label->setToolTip(link->previousTip);
+    m_links.erase(link);
     label->removeEventFilter(this);
     label->unsetCursor();
+    setUnderlined(label, false);
 }
 
 void TVInfoAyuda::watch(QLabel* label) {
@@ -81,6 +105,10 @@ void TVInfoAyuda::abrir(const QLabel* label) const {
 }
 
 bool TVInfoAyuda::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
+        if (auto* label = qobject_cast<QLabel*>(watched); label && m_links.contains(label))
+            setUnderlined(label, event->type() == QEvent::Enter);
+    }
     if (event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (auto* label = qobject_cast<QLabel*>(watched); label && m_links.contains(label))

@@ -15,7 +15,9 @@ namespace kit {
 
 // Links labels to the programs that keep the data behind them: pressing a linked label
 // starts its program, with the current record's values of the label's key fields as
-// arguments (never through a shell). A label whose path is empty stays a plain label.
+// arguments (never through a shell). A label whose program cannot be started (no path, or no
+// executable there) stays a plain caption; a linked one looks like a link: a hand cursor, an
+// underline under the pointer and a tip naming the program.
 class TVInfoAyuda : public QObject {
     Q_OBJECT
 public:
@@ -27,7 +29,7 @@ public:
     // key: the program's key column(s); fields: the record's column(s) whose values it gets;
     // both separated by ';'. A new call for the same label replaces its keys.
     void CrearLlavesInformacion(const QString& key, const QString& fields, QLabel* label);
-    // Label i is linked to path i; labels without a path (or an empty one) are unlinked.
+    // Label i is linked to path i; labels without a startable program there are unlinked.
     void AsignarEventosMouseDown(const QList<QLabel*>& labels, const QVariantList& paths);
 
     QString pathOf(const QLabel* label) const;
@@ -49,6 +51,7 @@ private:
     struct Link {
         QLabel* label = nullptr;
         QString path;
+        QString previousTip;
     };
 
     void unlink(QLabel* label);
