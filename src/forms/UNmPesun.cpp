@@ -336,6 +336,16 @@ void TFrmNmPesun::FormCreate() {
     BuscarColumna(*DBGFrm, u"SCT_SALU"_s)->SetPickList(DBCmbBxSCT_SALU->Items());
     ExportarConDetalle_Agregar(DtmNmPesun.SClntNmddsuf, u"Direcciones DERECHOHABIENTES"_s);
     PageControl1->setCurrentIndex(0);
+
+    // A worker is found by contract, identification, surnames or names; the names come from
+    // the employees' table, where the query by example looks for them.
+    SetCamposBusqueda({u"NRO_CONT"_s, u"COD_EMPL"_s, u"DtfApeEmple"_s, u"DtfNomEmple"_s},
+                      u"Contrato, identificación, apellidos o nombres"_s);
+    const QStringList claves{u"COD_EMPR"_s, u"COD_EMPL"_s};
+    DBQbe1->SetBusquedaRelacionada(u"DtfApeEmple"_s,
+                                   {claves, u"BI_EMPLE"_s, claves, u"APE_EMPL"_s});
+    DBQbe1->SetBusquedaRelacionada(u"DtfNomEmple"_s,
+                                   {claves, u"BI_EMPLE"_s, claves, u"NOM_EMPL"_s});
 }
 
 void TFrmNmPesun::cmbEmpresaChange() {

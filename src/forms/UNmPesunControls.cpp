@@ -111,6 +111,16 @@ void TFrmNmPesun::DBGFrmKeyPress(QChar& Key) {
 }
 
 bool TFrmNmPesun::eventFilter(QObject* watched, QEvent* event) {
+    // Ctrl+Z undoes typing in an edit; with nothing to undo it cancels the record's changes,
+    // as the record menu says.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        if (key->matches(QKeySequence::Undo) && edit && !edit->isUndoAvailable()) {
+            key->ignore();
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress && watched->isWidgetType())
         return teclaDetalle(*static_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(event));
     return framework::TfrmFormaMaestro::eventFilter(watched, event);

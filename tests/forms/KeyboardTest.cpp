@@ -3,6 +3,8 @@
 #include <QTest>
 
 #include "FormFixture.h"
+#include "framework/FrameworkError.h"
+#include "framework/TVRDBQbe.h"
 #include "kit/widgets/DialogRunner.h"
 
 using namespace Qt::StringLiterals;
@@ -193,6 +195,51 @@ TEST_F(KeyboardTest, DesignedReadOnlyAndFixedKeysCannotBeTypedInto) {
     }
     EXPECT_TRUE(form->DBETIP_CONT->isReadOnly());
     workers().Cancel();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KeyboardTest, RecordKeysPostCancelInsertAndQueryFromTheMenu) {
+    const WorkerKey worker = arrangeWorker(0, u"NUM_CUSS = 'ANTES'"_s);
+    open();
+    goTo(worker);
+    showTab(form->TabSheet2);
+    EXPECT_EQ(form->Guardar1->shortcuts(),
+              (QList<QKeySequence>{QKeySequence(u"Ctrl+S"_s), QKeySequence(Qt::Key_F10)}));
+    EXPECT_EQ(form->Cancelar1->shortcut(), QKeySequence(u"Ctrl+Z"_s));
+    EXPECT_EQ(form->Nuevo1->shortcut(), QKeySequence(u"Ctrl+N"_s));
+    EXPECT_EQ(form->Consultar1->shortcut(), QKeySequence(u"Ctrl+F"_s));
+
+    for (const QKeyCombination post : {Qt::CTRL | Qt::Key_S, QKeyCombination(Qt::Key_F10)}) {
+        SCOPED_TRACE(QKeySequence(post).toString().toStdString());
+        typeInto(form->DBENUM_CUSS, u"NUEVO"_s + QKeySequence(post).toString().left(1));
+        QTest::keyClick(form->DBENUM_CUSS, post.key(), post.keyboardModifiers());
+        EXPECT_EQ(workers().State(), kit::TDataSetState::dsBrowse);
+        EXPECT_EQ(field("NUM_CUSS").AsString(), u"NUEVO"_s + QKeySequence(post).toString().left(1));
+    }
+
+    // Ctrl+Z undoes what was typed first, then cancels the record.
+    typeInto(form->DBENUM_CUSS, u"OTRO"_s);
+    QTest::keyClick(form->DBENUM_CUSS, Qt::Key_Return);
+    form->DBETAS_SCTR->setFocus();
+    QTest::keyClick(form->DBETAS_SCTR, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(workers().State(), kit::TDataSetState::dsBrowse);
+    EXPECT_EQ(field("NUM_CUSS").AsString(), u"NUEVOF"_s);
+
+    QTest::keyClick(form->DBENUM_CUSS, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(workers().State(), kit::TDataSetState::dsInsert);
+    QTest::keyClick(form->DBENUM_CUSS, Qt::Key_Escape);
+    EXPECT_EQ(workers().State(), kit::TDataSetState::dsBrowse);
+
+    int queries = 0;
+    form->DBQbe1->OnClick = [&queries](framework::TVRDBQbe&) {
+        ++queries;
+        throw framework::EAbort();
+    };
+    QTest::keyClick(form->DBENUM_CUSS, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(queries, 1);
 }
 
 }  // namespace

@@ -149,6 +149,59 @@ TEST_P(LocateTest, AnIndexBuiltBeforeAChangeIsNotUsedAfterIt) {
     rows->Delete();
     EXPECT_EQ(employeeWith(u"IDX-B"_s), 0) << "after a delete";
     EXPECT_EQ(employeeWith(u"IDX-Z"_s), 990501);
+TEST_P(LocateTest, TextSearchFindsTheFirstRowWhoseTextBeginsSoInAnyField) {
+    auto countries = dataSet(u"SPrvdrGnPaise"_s, false);
+    countries->AddField(u"COD_PAIS"_s, kit::FieldType::SmallInt);
+    countries->AddField(u"NOM_PAIS"_s, kit::FieldType::FixedText, 40);
+    // A calculated text is searched as it is shown.
+    countries->AddCalcField(u"DtfCodigo"_s, kit::FieldType::Text, 10);
+    countries->OnCalcFields = [](kit::SClientDataSet& d) {
+        d.FieldByName(u"DtfCodigo"_s)
+            ->SetAsString(u"P-"_s + d.FieldByName(u"COD_PAIS"_s)->AsString());
+    };
+    countries->SetAutoApply(false);  // the rows stay in memory
+    countries->Open();
+    countries->Append();
+    countries->FieldByName(u"COD_PAIS"_s)->SetAsInteger(990);
+    countries->FieldByName(u"NOM_PAIS"_s)->SetAsString(u"Perú  Andino"_s);
+    countries->Post();
+    countries->SortBy(u"NOM_PAIS"_s, false);  // the dataset's order decides, not the text's
+
+    const QStringList fields{u"NOM_PAIS"_s, u"DtfCodigo"_s};
+    struct Case {
+        QString typed;
+        bool found;
+        const char* why;
+    };
+    const Case cases[] = {
+        {u"peru andino"_s, true, "without case, accents or repeated blanks"},
+        {u"P-990"_s, true, "a calculated field"},
+        {u"ANDINO"_s, false, "the text begins with what is typed"},
+        {u"  "_s, false, "nothing typed finds nothing"},
+    };
+    for (const Case& c : cases) {
+        countries->First();
+        EXPECT_EQ(countries->LocateText(fields, c.typed), c.found) << c.why;
+        if (c.found) {
+            EXPECT_EQ(countries->FieldByName(u"COD_PAIS"_s)->AsInteger(), 990);
+        }
+    }
+    ASSERT_TRUE(countries->LocateText(fields, u"p"_s));
+    const int first = countries->RecNo();
+    for (int row = 1; row < first; ++row) {
+        countries->SetRecNo(row);
+        EXPECT_FALSE(kit::SClientDataSet::FoldedText(countries->FieldByName(u"NOM_PAIS"_s)->Text())
+                         .startsWith(u"p"_s))
+            << "row " << row << " comes first";
+    }
+
+    // The index follows a changed row.
+    ASSERT_TRUE(countries->LocateText(fields, u"peru andino"_s));
+    countries->Edit();
+    countries->FieldByName(u"NOM_PAIS"_s)->SetAsString(u"Zapallal"_s);
+    countries->Post();
+    EXPECT_FALSE(countries->LocateText(fields, u"peru andino"_s));
+    EXPECT_TRUE(countries->LocateText(fields, u"zapa"_s));
 }
 
 DIZ_ON_BOTH_ENGINES(LocateTest);

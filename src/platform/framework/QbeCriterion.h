@@ -30,6 +30,16 @@ struct QbeCriterion {
     bool operator==(const QbeCriterion&) const = default;
 };
 
+// A calculated field searched in the table its value is read from: the rows whose keys are
+// among those of the table's rows where the column matches, as in
+// (COD_EMPR, COD_EMPL) IN (SELECT COD_EMPR, COD_EMPL FROM BI_EMPLE WHERE APE_EMPL LIKE ...).
+struct QbeLookup {
+    QStringList keyColumns;  // of the dataset
+    QString table;
+    QStringList tableKeyColumns;  // the same keys in the table, in the same order
+    QString column;               // the table's column the field shows
+};
+
 // The operators offered for a field, and their captions.
 QVector<QbeOperator> qbeOperatorsFor(const kit::SField& field);
 QString qbeOperatorCaption(QbeOperator op);

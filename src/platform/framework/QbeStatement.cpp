@@ -31,10 +31,19 @@ public:
         if (!identifier.match(name).hasMatch())
             throw FrameworkError(
                 u"El campo «%1» no se puede consultar"_s.arg(field.DisplayLabel()));
+        if (field.Calculated()) {
+            const QbeLookup lookup = m_options.lookups.value(name.toUpper());
+            m_wrap = u"(%1) IN (SELECT %2 FROM %3 WHERE "_s.arg(
+                lookup.keyColumns.join(u", "_s), lookup.tableKeyColumns.join(u", "_s),
+                lookup.table);
+            addText(field, criterion, lookup.column);
+            m_wrap.clear();
+            return;
+        }
         if (field.DataType() == kit::FieldType::DateTime)
             addDate(field, criterion);
         else if (field.IsText())
-            addText(field, criterion);
+            addText(field, criterion, name);
         else
             addNumber(field, criterion);
     }
@@ -53,11 +62,10 @@ private:
     }
     void condition(const QString& text) {
         m_sql.text += (m_sql.text.isEmpty() && !m_options.baseHasWhere) ? u" WHERE "_s : u" AND "_s;
-        m_sql.text += text;
+        m_sql.text += m_wrap.isEmpty() ? text : QString(m_wrap + text + u')');
     }
 
-    void addText(const kit::SField& field, const QbeCriterion& c) {
-        const QString column = field.FieldName();
+    void addText(const kit::SField& field, const QbeCriterion& c, const QString& column) {
         const QString trimmed =
             field.DataType() == kit::FieldType::FixedText ? u"RTRIM(%1)"_s.arg(column) : column;
         const bool upper = m_options.upperCase;
@@ -185,6 +193,7 @@ private:
 
     const QbeStatement::Options& m_options;
     BoundSql m_sql;
+    QString m_wrap;  // the start of the subquery a looked-up field's condition goes into
 };
 
 bool asksSomething(const QbeCriterion& criterion) {
@@ -202,7 +211,8 @@ BoundSql QbeStatement::conditions(const kit::SClientDataSet& dataSet,
     for (const QbeCriterion& criterion : criteria) {
         if (!asksSomething(criterion)) continue;
         const kit::SField* field = dataSet.FindField(criterion.fieldName);
-        if (!field || field->Calculated())
+        const bool lookedUp = field && options.lookups.contains(field->FieldName().toUpper());
+        if (!field || (field->Calculated() && (!lookedUp || !field->IsText())))
             throw FrameworkError(u"«%1» no es una columna de %2: no se puede consultar"_s.arg(
                 criterion.fieldName, dataSet.objectName()));
         QbeCriterion trimmed = criterion;

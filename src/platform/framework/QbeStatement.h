@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QVector>
 
 #include "BoundSql.h"
@@ -16,6 +17,7 @@ public:
         QString dateFormat;         // how dates are typed, besides ISO
         bool baseHasWhere = false;  // the conditions continue a WHERE (AND) or open one
         QString parameterPrefix = QStringLiteral("QBE");
+        QHash<QString, QbeLookup> lookups;  // calculated fields by upper-case name
     };
 
     // " WHERE c1 AND c2" or " AND c1 AND c2"; empty when no criterion asks anything. Throws

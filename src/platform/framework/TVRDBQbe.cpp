@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QStyle>
+#include <utility>
 
 #include "ErrorDisplay.h"
 #include "FrameworkError.h"
@@ -71,7 +72,12 @@ BoundSql TVRDBQbe::conditionsFor(const QVector<QbeCriterion>& criteria) const {
     options.upperCase = m_sqlUpperCase;
     options.dateFormat = m_formatoFecha;
     options.baseHasWhere = m_tag != 0;
+    options.lookups = m_lookups;
     return QbeStatement::conditions(*m_dataSet, criteria, options);
+}
+
+void TVRDBQbe::SetBusquedaRelacionada(const QString& fieldName, const QbeLookup& lookup) {
+    m_lookups.insert(fieldName.toUpper(), lookup);
 }
 
 void TVRDBQbe::openStructure() { run(m_tag != 0 ? u" AND 1=0"_s : u" WHERE 1=0"_s, {}); }
@@ -92,7 +98,9 @@ void TVRDBQbe::Execute() {
 
     QList<const kit::SField*> fields;
     for (const kit::SField* field : m_dataSet->Fields())
-        if (!field->Calculated() && field->Visible()) fields.append(field);
+        if ((!field->Calculated() || m_lookups.contains(field->FieldName().toUpper())) &&
+            field->Visible())
+            fields.append(field);
     TQbeDialog dialog(fields, m_permiteFiltro ? m_criteria : QVector<QbeCriterion>(),
                       m_busquedaParcial, window());
     dialog.setValidator([this](const QVector<QbeCriterion>& criteria) { conditionsFor(criteria); });
@@ -105,8 +113,14 @@ void TVRDBQbe::Execute() {
 void TVRDBQbe::consultar(const QVector<QbeCriterion>& criteria) {
     checkDataset();
     const BoundSql conditions = conditionsFor(criteria);
-    run({}, conditions);
-    m_criteria = criteria;
+    // Known while the dataset opens, so that what shows the records can tell the filter.
+    const QVector<QbeCriterion> previous = std::exchange(m_criteria, criteria);
+    try {
+        run({}, conditions);
+    } catch (...) {
+        m_criteria = previous;
+        throw;
+    }
 }
 
 }  // namespace framework

@@ -52,6 +52,9 @@ public:
     bool Flat() const { return autoRaise(); }
     void SetFlat(bool flat) { setAutoRaise(flat); }
 
+    // A calculated text field offered in the criteria, searched in the table it comes from.
+    void SetBusquedaRelacionada(const QString& fieldName, const QbeLookup& lookup);
+
     const QString& sentenciaBase() const { return m_base; }
     const QVector<QbeCriterion>& criterios() const { return m_criteria; }
 
@@ -82,6 +85,7 @@ private:
     bool m_permiteFiltro = true;
     bool m_refrescar = true;
     bool m_sqlUpperCase = false;
+    QHash<QString, QbeLookup> m_lookups;
 };
 
 }  // namespace framework

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -72,6 +73,11 @@ QAction* menuAction(QMenu* menu, const QString& name, const QString& text,
     return action;
 }
 
+bool editando(const kit::SClientDataSet& dataSet) {
+    return dataSet.State() == kit::TDataSetState::dsEdit ||
+           dataSet.State() == kit::TDataSetState::dsInsert;
+}
+
 // Conditions written " AND c1 AND c2" joined to a statement: the first opens its WHERE
 // unless it has one.
 QString joined(const QString& statement, QString conditions) {
@@ -108,6 +114,18 @@ TfrmFormaMaestro::TfrmFormaMaestro(QWidget* parent)
     ExportarCsv1 = menuAction(Archivo1, u"ExportarCsv1"_s, u"Exportar a &CSV…"_s);
     Archivo1->addSeparator();
     Salir1 = menuAction(Archivo1, u"Salir1"_s, u"&Salir"_s);
+    // The record's keys, shown in the menu. Esc also cancels from the detail panel, after it
+    // has dropped what was typed in an edit; the menu shows it beside Ctrl+Z.
+    Registro1 = MainMenu->addMenu(u"&Registro"_s);
+    Registro1->setObjectName(u"Registro1"_s);
+    Nuevo1 = menuAction(Registro1, u"Nuevo1"_s, u"&Nuevo"_s, QKeySequence(u"Ctrl+N"_s));
+    Guardar1 = menuAction(Registro1, u"Guardar1"_s, u"&Guardar\tCtrl+S, F10"_s);
+    Guardar1->setShortcuts({QKeySequence(u"Ctrl+S"_s), QKeySequence(Qt::Key_F10)});
+    Cancelar1 = menuAction(Registro1, u"Cancelar1"_s, u"&Cancelar cambios\tCtrl+Z, Esc"_s,
+                           QKeySequence(u"Ctrl+Z"_s));
+    Registro1->addSeparator();
+    Consultar1 =
+        menuAction(Registro1, u"Consultar1"_s, u"C&onsultar…"_s, QKeySequence(u"Ctrl+F"_s));
     m_menuCampos = MainMenu->addMenu(u"&Campos"_s);
     m_menuCampos->setObjectName(u"MnuCampos"_s);
     m_menuCampos->setToolTipsVisible(true);
@@ -131,6 +149,12 @@ TfrmFormaMaestro::TfrmFormaMaestro(QWidget* parent)
     VNavegadorFrm = new kit::TVNavegador(m_toolBar);
     VNavegadorFrm->setObjectName(u"VNavegadorFrm"_s);
     m_toolBar->addWidget(VNavegadorFrm);
+    edtBuscar = new QLineEdit(m_toolBar);
+    edtBuscar->setObjectName(u"edtBuscar"_s);
+    edtBuscar->setClearButtonEnabled(true);
+    edtBuscar->setMinimumWidth(fontMetrics().horizontalAdvance(u'M') * 14);
+    m_accionBuscar = m_toolBar->addWidget(edtBuscar);
+    m_accionBuscar->setVisible(false);
     m_toolBar->addSeparator();
     spbPreview =
         toolButton(m_toolBar, u"spbPreview"_s, u"Vista previa"_s, u"document-print-preview"_s,
@@ -183,8 +207,19 @@ TfrmFormaMaestro::TfrmFormaMaestro(QWidget* parent)
     m_statusBar->setObjectName(u"StatusBarFrm"_s);
     m_statusBar->setSizeGripEnabled(false);
     m_estadoEmpresa = new QLabel(m_statusBar);
+    m_estadoFiltro = new QLabel(m_statusBar);
+    m_estadoFiltro->setObjectName(u"lblFiltro"_s);
+    m_estadoFiltro->setTextFormat(Qt::PlainText);
+    btnQuitarFiltro = new QToolButton(m_statusBar);
+    btnQuitarFiltro->setObjectName(u"btnQuitarFiltro"_s);
+    btnQuitarFiltro->setText(u"Quitar filtro"_s);
+    btnQuitarFiltro->setToolTip(u"Mostrar otra vez todos los registros de la empresa"_s);
+    btnQuitarFiltro->setAutoRaise(true);
     m_estadoRegistro = new QLabel(m_statusBar);
+    m_estadoRegistro->setObjectName(u"lblRegistro"_s);
     m_statusBar->addPermanentWidget(m_estadoEmpresa, 1);
+    m_statusBar->addPermanentWidget(m_estadoFiltro);
+    m_statusBar->addPermanentWidget(btnQuitarFiltro);
     m_statusBar->addPermanentWidget(m_estadoRegistro);
     layout->addWidget(m_statusBar);
 
@@ -213,8 +248,16 @@ TfrmFormaMaestro::TfrmFormaMaestro(QWidget* parent)
     connect(ExportarCsv1, &QAction::triggered, this,
             action(&TfrmFormaMaestro::pedirExportacionCsv));
     connect(Salir1, &QAction::triggered, this, &TfrmFormaMaestro::Salir);
+    connect(Nuevo1, &QAction::triggered, this, action(&TfrmFormaMaestro::Nuevo));
+    connect(Guardar1, &QAction::triggered, this, action(&TfrmFormaMaestro::Guardar));
+    connect(Cancelar1, &QAction::triggered, this, action(&TfrmFormaMaestro::CancelarCambios));
+    connect(Consultar1, &QAction::triggered, DBQbe1, &QToolButton::click);
     connect(spbSalir, &QToolButton::clicked, this, &TfrmFormaMaestro::Salir);
     connect(m_menuCampos, &QMenu::aboutToShow, this, &TfrmFormaMaestro::menuCamposAboutToShow);
+    connect(btnQuitarFiltro, &QToolButton::clicked, this, action(&TfrmFormaMaestro::QuitarFiltro));
+    connect(edtBuscar, &QLineEdit::textEdited, this,
+            [this](const QString& text) { ErrorDisplay::Run([&] { buscar(text); }); });
+    connect(edtBuscar, &QLineEdit::returnPressed, DBGFrm, [this] { DBGFrm->setFocus(); });
 }
 
 TfrmFormaMaestro::~TfrmFormaMaestro() {
@@ -420,6 +463,62 @@ void TfrmFormaMaestro::PrepararPgina1Click() {
     kit::DialogRunner::run(dialog);
 }
 
+void TfrmFormaMaestro::Nuevo() {
+    if (kit::SClientDataSet* dataSet = dtsFrm->DataSet(); dataSet && dataSet->Active())
+        dataSet->Insert();
+}
+
+void TfrmFormaMaestro::Guardar() {
+    if (kit::SClientDataSet* dataSet = dtsFrm->DataSet(); dataSet && editando(*dataSet))
+        dataSet->Post();
+}
+
+void TfrmFormaMaestro::CancelarCambios() {
+    if (kit::SClientDataSet* dataSet = dtsFrm->DataSet(); dataSet && editando(*dataSet))
+        dataSet->Cancel();
+}
+
+void TfrmFormaMaestro::SetCamposBusqueda(const QStringList& fieldNames, const QString& hint) {
+    m_camposBusqueda = fieldNames;
+    edtBuscar->setPlaceholderText(hint);
+    edtBuscar->setToolTip(
+        u"Búsqueda rápida: %1. La lista va al primer registro que empieza por lo escrito"_s.arg(
+            hint));
+    m_accionBuscar->setVisible(!fieldNames.isEmpty());
+}
+
+void TfrmFormaMaestro::buscar(const QString& text) {
+    kit::SClientDataSet* dataSet = dtsFrm->DataSet();
+    if (!dataSet || !dataSet->Active()) return;
+    const bool found = text.trimmed().isEmpty() || dataSet->LocateText(m_camposBusqueda, text);
+    QPalette colors = edtBuscar->palette();
+    colors.setColor(QPalette::Base,
+                    found ? QPalette().color(QPalette::Base) : QColor(255, 228, 225));
+    edtBuscar->setPalette(colors);
+    if (!found) m_statusBar->showMessage(u"Ningún registro empieza por «%1»"_s.arg(text), 4000);
+}
+
+void TfrmFormaMaestro::QuitarFiltro() {
+    if (DBQbe1->criterios().isEmpty()) return;
+    DBQbe1->Consultar({});
+}
+
+QString TfrmFormaMaestro::TextoFiltro() const {
+    const kit::SClientDataSet* dataSet = dtsFrm->DataSet();
+    QStringList parts;
+    for (const QbeCriterion& criterion : DBQbe1->criterios()) {
+        const kit::SField* field = dataSet ? dataSet->FindField(criterion.fieldName) : nullptr;
+        const QString label = field ? field->DisplayLabel() : criterion.fieldName;
+        QString part = label + u' ' + qbeOperatorCaption(criterion.op).toLower();
+        if (criterion.op == QbeOperator::Between)
+            part += u" %1 y %2"_s.arg(criterion.value, criterion.valueTo);
+        else if (qbeOperatorNeedsValue(criterion.op))
+            part += u" «%1»"_s.arg(criterion.value);
+        parts.append(part);
+    }
+    return parts.join(u", "_s);
+}
+
 void TfrmFormaMaestro::Salir() {
     // Closing unloads the module, this form and its menus with it: it waits until the click
     // that asked for it has returned from the menu or the button.
@@ -562,13 +661,30 @@ void TfrmFormaMaestro::pedirExportacion(bool xlsx) {
 void TfrmFormaMaestro::mostrarEstado() {
     m_estadoEmpresa->setText(NombreEmpresa());
     const kit::SClientDataSet* dataSet = dtsFrm->DataSet();
-    if (!dataSet || !dataSet->Active())
-        m_estadoRegistro->clear();
+    const bool activo = dataSet && dataSet->Active();
+    Nuevo1->setEnabled(activo);
+    Guardar1->setEnabled(activo && editando(*dataSet));
+    Cancelar1->setEnabled(activo && editando(*dataSet));
+    Consultar1->setEnabled(activo);
+    const QString filtro = TextoFiltro();
+    m_estadoFiltro->setText(filtro.isEmpty() ? QString() : u"Filtro: "_s + filtro);
+    m_estadoFiltro->setToolTip(m_estadoFiltro->text());
+    m_estadoFiltro->setVisible(!filtro.isEmpty());
+    btnQuitarFiltro->setVisible(!filtro.isEmpty());
+    if (activo && filtro.isEmpty() && !editando(*dataSet))
+        m_totalSinFiltro = dataSet->RecordCount();
+    const QLocale locale;
+    QString registro;
+    if (!activo)
+        registro.clear();
     else if (dataSet->RecordCount() == 0)
-        m_estadoRegistro->setText(u"Sin registros"_s);
+        registro = u"Sin registros"_s;
     else
-        m_estadoRegistro->setText(
-            u"Registro %1 de %2"_s.arg(dataSet->RecNo()).arg(dataSet->RecordCount()));
+        registro = u"Registro %1 de %2"_s.arg(locale.toString(dataSet->RecNo()),
+                                              locale.toString(dataSet->RecordCount()));
+    if (activo && !filtro.isEmpty() && m_totalSinFiltro >= 0)
+        registro += u" (de %1)"_s.arg(locale.toString(m_totalSinFiltro));
+    m_estadoRegistro->setText(registro);
 }
 
 }  // namespace framework

@@ -10,6 +10,7 @@
 class QAction;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QPrinter;
@@ -69,6 +70,17 @@ public:
     // Page set-up of the form's printer.
     virtual void PrepararPgina1Click();
 
+    // The record menu: a new record, post, cancel (each where the state allows it).
+    void Nuevo();
+    void Guardar();
+    void CancelarCambios();
+    // The fields the quick search box looks in (empty: no box), and the hint it shows.
+    void SetCamposBusqueda(const QStringList& fieldNames, const QString& hint);
+    // Drops the criteria of the query by example: the company's records again.
+    void QuitarFiltro();
+    // The criteria of the query by example in words, empty when there are none.
+    QString TextoFiltro() const;
+
     // Closes the window holding the form once the event that asked for it has returned.
     void Salir();
 
@@ -108,6 +120,8 @@ public:
     QToolButton* spbReporte;
     QToolButton* spbExportar;
     QToolButton* spbSalir;
+    QLineEdit* edtBuscar;
+    QToolButton* btnQuitarFiltro;
     QMenuBar* MainMenu;
     QMenu* Archivo1;
     QAction* Imprimir1;
@@ -116,6 +130,11 @@ public:
     QAction* ExportarExcel1;
     QAction* ExportarCsv1;
     QAction* Salir1;
+    QMenu* Registro1;
+    QAction* Nuevo1;
+    QAction* Guardar1;
+    QAction* Cancelar1;
+    QAction* Consultar1;
 
 protected:
     // Between the master grid (0) and the module's detail panel (1).
@@ -135,6 +154,7 @@ private:
     void pedirExportacion(bool xlsx);
     bool exportar(ExportSink& sink);
     void mostrarEstado();
+    void buscar(const QString& text);
 
     QToolBar* m_toolBar;
     QSplitter* m_splitter;
@@ -144,6 +164,10 @@ private:
     QLabel* m_estadoRegistro;
     QLabel* m_estadoEmpresa;
     report::Report* m_rptPreview = nullptr;
+    QLabel* m_estadoFiltro;
+    QAction* m_accionBuscar;
+    QStringList m_camposBusqueda;
+    int m_totalSinFiltro = -1;
     MasterDetailExport m_export;
     QString m_sentenciaDiseno;  // the worker dataset's statement before any restriction
     bool m_sentenciaTomada = false;

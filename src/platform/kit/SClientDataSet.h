@@ -98,6 +98,12 @@ public:
     bool Locate(const QString& keyFields, const QVariantList& keyValues,
                 TLocateOptions options = {});
     bool Locate(const QString& keyField, const QVariant& keyValue, TLocateOptions options = {});
+    // Moves to the first record, in the dataset's order, where the display text of one of
+    // the fields (calculated ones too) begins with the text, ignoring case, accents and
+    // repeated blanks; through an index of each field's texts in order, built on first use.
+    bool LocateText(const QStringList& fieldNames, const QString& text);
+    // A text as LocateText compares it.
+    static QString FoldedText(const QString& text);
 
     TUpdateStatus UpdateStatus() const;
     QString RecordError() const;  // the server's refusal of the current record, if any
@@ -160,12 +166,15 @@ private:
     void calculateRow(int row);
     void runCalcFields(appserver::Row& calcBuffer, int peekRow);
 
-    // Exact-match index over one key set: canonical key text -> first row holding it.
+    // Exact-match index over one key set: canonical key text -> first row holding it. A text
+    // index holds instead each row's folded display text of one field, in text order.
     struct KeyIndex {
         QHash<QString, int> firstRow;
+        std::vector<std::pair<QString, int>> ordered;
     };
     const KeyIndex& indexFor(const QList<SField*>& fields, const QString& key);
     int scan(const QList<SField*>& fields, const QVariantList& values, TLocateOptions options);
+    const KeyIndex& textIndexFor(const SField& field);
     QList<SField*> keyFieldList(const QString& keyFields) const;
 
     appserver::Delta buildDelta(std::vector<Record*>& sources);

@@ -52,6 +52,7 @@ QString SClientDataSet::DisplayTextAt(int row, const SField& field) {
 
 void SClientDataSet::RefreshCalcFields() {
     checkActive();
+    m_indexes.clear();  // text indexes hold calculated values
     for (Record& record : m_records) record.calcValid = false;
     calculateCurrent();
     notifyDataChange(nullptr);

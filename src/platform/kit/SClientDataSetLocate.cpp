@@ -1,4 +1,5 @@
 // The key index and Locate.
+#include <algorithm>
 #include <cmath>
 
 #include "KitError.h"
@@ -154,6 +155,47 @@ bool SClientDataSet::Locate(const QString& keyFields, const QVariantList& keyVal
 bool SClientDataSet::Locate(const QString& keyField, const QVariant& keyValue,
                             TLocateOptions options) {
     return Locate(keyField, QVariantList{keyValue}, options);
+}
+
+QString SClientDataSet::FoldedText(const QString& text) {
+    QString folded;
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    folded.reserve(decomposed.size());
+    for (const QChar c : decomposed)
+        if (c.category() != QChar::Mark_NonSpacing) folded += c;
+    return folded.simplified().toCaseFolded();
+}
+
+const SClientDataSet::KeyIndex& SClientDataSet::textIndexFor(const SField& field) {
+    const std::string name = "\x02" + field.FieldName().toUpper().toStdString();
+    auto found = m_indexes.find(name);
+    if (found != m_indexes.end()) return *found->second;
+    auto index = std::make_unique<KeyIndex>();
+    index->ordered.reserve(static_cast<size_t>(recordCountInternal()));
+    for (int row = 0; row < recordCountInternal(); ++row)
+        index->ordered.emplace_back(FoldedText(DisplayTextAt(row, field)), row);
+    std::sort(index->ordered.begin(), index->ordered.end());
+    return *m_indexes.emplace(name, std::move(index)).first->second;
+}
+
+bool SClientDataSet::LocateText(const QStringList& fieldNames, const QString& text) {
+    checkActive();
+    const QString wanted = FoldedText(text);
+    if (wanted.isEmpty()) return false;
+    CheckBrowseMode();
+    int row = -1;
+    for (const QString& name : fieldNames) {
+        const KeyIndex& index = textIndexFor(*FieldByName(name));
+        auto entry = std::lower_bound(
+            index.ordered.begin(), index.ordered.end(), wanted,
+            [](const std::pair<QString, int>& e, const QString& value) { return e.first < value; });
+        for (; entry != index.ordered.end() && entry->first.startsWith(wanted); ++entry)
+            if (row < 0 || entry->second < row) row = entry->second;
+    }
+    if (row < 0) return false;
+    scrollTo(row);
+    m_eof = m_bof = false;
+    return true;
 }
 
 }  // namespace kit
