@@ -4,12 +4,12 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ ccache
-    qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev
+    qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev qt6-translations-l10n
     libxlsxwriter-dev pkg-config
     libgtest-dev libgmock-dev
     postgresql
     clang libclang-rt-14-dev clang-format
-    fonts-liberation xvfb xauth poppler-utils python3
+    fonts-liberation xvfb xauth xdotool poppler-utils python3
 )
 
 missing=()

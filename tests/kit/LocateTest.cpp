@@ -149,6 +149,8 @@ TEST_P(LocateTest, AnIndexBuiltBeforeAChangeIsNotUsedAfterIt) {
     rows->Delete();
     EXPECT_EQ(employeeWith(u"IDX-B"_s), 0) << "after a delete";
     EXPECT_EQ(employeeWith(u"IDX-Z"_s), 990501);
+}
+
 TEST_P(LocateTest, TextSearchFindsTheFirstRowWhoseTextBeginsSoInAnyField) {
     auto countries = dataSet(u"SPrvdrGnPaise"_s, false);
     countries->AddField(u"COD_PAIS"_s, kit::FieldType::SmallInt);

@@ -1,7 +1,10 @@
 #include "ErrorDisplay.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTranslator>
 #include <exception>
 
 #include "FrameworkError.h"
@@ -43,7 +46,19 @@ void ErrorDisplay::Run(const std::function<void()>& action) {
     }
 }
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    const QLocale peru(QLocale::Spanish, QLocale::Peru);
+    QLocale::setDefault(peru);
+    // Debian's qt6-translations-l10n puts qtbase_es beside Qt's other translations.
+    auto* qt = new QTranslator(this);
+    m_qtEnEspanol =
+        qt->load(peru, u"qtbase"_s, u"_"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        installTranslator(qt);
+    if (!m_qtEnEspanol) {
+        delete qt;
+        qWarning("No se encontró la traducción de Qt al español (paquete qt6-translations-l10n)");
+    }
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {

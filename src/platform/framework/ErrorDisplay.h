@@ -22,12 +22,20 @@ public:
 
 // The application object of the host: every exception that leaves an event handler is shown
 // once by the error display, and the event loop goes on. The framework's own actions catch
-// theirs earlier (ErrorDisplay::Run); this is the net for everything else.
+// theirs earlier (ErrorDisplay::Run); this is the net for everything else. It speaks Spanish:
+// Qt's own texts (message box buttons, calendar, file, page set-up and print dialogs) come
+// from Qt's Spanish translation, dates and numbers follow the Peruvian locale.
 class DIZ_FRAMEWORK_EXPORT TApplication : public QApplication {
     Q_OBJECT
 public:
     TApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+
+    // Whether Qt's Spanish translation was found and installed.
+    bool QtEnEspanol() const { return m_qtEnEspanol; }
+
+private:
+    bool m_qtEnEspanol = false;
 };
 
 }  // namespace framework
