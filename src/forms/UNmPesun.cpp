@@ -260,7 +260,7 @@ void TFrmNmPesun::bindControls() {
         {DBEFFI_DERE, VrFchFFI_DERE},
     };
     for (const auto& [edit, boton] : listas) {
-        edit->SetLookupButton(boton);
+        edit->setLookupButton(boton);
         boton->setToolTip(boton->toolTip() + u" (F4)"_s);
     }
     VNotas->SetDataSource(dtsFrm);
@@ -339,12 +339,12 @@ void TFrmNmPesun::FormCreate() {
 
     // A worker is found by contract, identification, surnames or names; the names come from
     // the employees' table, where the query by example looks for them.
-    SetCamposBusqueda({u"NRO_CONT"_s, u"COD_EMPL"_s, u"DtfApeEmple"_s, u"DtfNomEmple"_s},
+    setCamposBusqueda({u"NRO_CONT"_s, u"COD_EMPL"_s, u"DtfApeEmple"_s, u"DtfNomEmple"_s},
                       u"Contrato, identificación, apellidos o nombres"_s);
     const QStringList claves{u"COD_EMPR"_s, u"COD_EMPL"_s};
-    DBQbe1->SetBusquedaRelacionada(u"DtfApeEmple"_s,
+    DBQbe1->setBusquedaRelacionada(u"DtfApeEmple"_s,
                                    {claves, u"BI_EMPLE"_s, claves, u"APE_EMPL"_s});
-    DBQbe1->SetBusquedaRelacionada(u"DtfNomEmple"_s,
+    DBQbe1->setBusquedaRelacionada(u"DtfNomEmple"_s,
                                    {claves, u"BI_EMPLE"_s, claves, u"NOM_EMPL"_s});
 }
 

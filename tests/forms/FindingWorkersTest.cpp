@@ -64,7 +64,7 @@ TEST_F(FindingWorkersTest, QueryBySurnamesShowsTheFilterUntilItIsCleared) {
     ASSERT_GT(all, 1);
     EXPECT_FALSE(form->btnQuitarFiltro->isVisible());
 
-    form->DBQbe1->Consultar(
+    form->DBQbe1->consultar(
         {{u"DtfApeEmple"_s, framework::QbeOperator::BeginsWith, u"ÑAUPARI"_s, {}},
          {u"DtfNomEmple"_s, framework::QbeOperator::Contains, u"ELENA"_s, {}}});
     ASSERT_GE(workers().RecordCount(), 1);

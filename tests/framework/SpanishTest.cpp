@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 TEST(SpanishTest, QtsOwnTextsAreSpanishAndDatesAndNumbersPeruvian) {
     const auto* application = qobject_cast<framework::TApplication*>(QCoreApplication::instance());
     ASSERT_TRUE(application);
-    ASSERT_TRUE(application->QtEnEspanol()) << "is qt6-translations-l10n installed?";
+    ASSERT_TRUE(application->qtEnEspanol()) << "is qt6-translations-l10n installed?";
 
     QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
                              QDialogButtonBox::Save | QDialogButtonBox::Open);

@@ -183,27 +183,27 @@ TEST_P(LocateTest, TextSearchFindsTheFirstRowWhoseTextBeginsSoInAnyField) {
     };
     for (const Case& c : cases) {
         countries->First();
-        EXPECT_EQ(countries->LocateText(fields, c.typed), c.found) << c.why;
+        EXPECT_EQ(countries->locateText(fields, c.typed), c.found) << c.why;
         if (c.found) {
             EXPECT_EQ(countries->FieldByName(u"COD_PAIS"_s)->AsInteger(), 990);
         }
     }
-    ASSERT_TRUE(countries->LocateText(fields, u"p"_s));
+    ASSERT_TRUE(countries->locateText(fields, u"p"_s));
     const int first = countries->RecNo();
     for (int row = 1; row < first; ++row) {
         countries->SetRecNo(row);
-        EXPECT_FALSE(kit::SClientDataSet::FoldedText(countries->FieldByName(u"NOM_PAIS"_s)->Text())
+        EXPECT_FALSE(kit::SClientDataSet::foldedText(countries->FieldByName(u"NOM_PAIS"_s)->Text())
                          .startsWith(u"p"_s))
             << "row " << row << " comes first";
     }
 
     // The index follows a changed row.
-    ASSERT_TRUE(countries->LocateText(fields, u"peru andino"_s));
+    ASSERT_TRUE(countries->locateText(fields, u"peru andino"_s));
     countries->Edit();
     countries->FieldByName(u"NOM_PAIS"_s)->SetAsString(u"Zapallal"_s);
     countries->Post();
-    EXPECT_FALSE(countries->LocateText(fields, u"peru andino"_s));
-    EXPECT_TRUE(countries->LocateText(fields, u"zapa"_s));
+    EXPECT_FALSE(countries->locateText(fields, u"peru andino"_s));
+    EXPECT_TRUE(countries->locateText(fields, u"zapa"_s));
 }
 
 DIZ_ON_BOTH_ENGINES(LocateTest);

@@ -98,7 +98,7 @@ TEST_F(FieldEditorsTest, F4AndCtrlDownClickTheEditsLookupButton) {
     kit::TVPField lookup(&window);
     int clicks = 0;
     lookup.OnClick = [&clicks](kit::TVPField&) { ++clicks; };
-    edit.SetLookupButton(&lookup);
+    edit.setLookupButton(&lookup);
     showWindow();
     edit.setFocus();
     const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {{Qt::Key_F4, Qt::NoModifier},

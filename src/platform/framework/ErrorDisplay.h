@@ -32,7 +32,7 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
     // Whether Qt's Spanish translation was found and installed.
-    bool QtEnEspanol() const { return m_qtEnEspanol; }
+    bool qtEnEspanol() const { return m_qtEnEspanol; }
 
 private:
     bool m_qtEnEspanol = false;

@@ -76,7 +76,7 @@ BoundSql TVRDBQbe::conditionsFor(const QVector<QbeCriterion>& criteria) const {
     return QbeStatement::conditions(*m_dataSet, criteria, options);
 }
 
-void TVRDBQbe::SetBusquedaRelacionada(const QString& fieldName, const QbeLookup& lookup) {
+void TVRDBQbe::setBusquedaRelacionada(const QString& fieldName, const QbeLookup& lookup) {
     m_lookups.insert(fieldName.toUpper(), lookup);
 }
 

@@ -53,7 +53,7 @@ public:
     void SetFlat(bool flat) { setAutoRaise(flat); }
 
     // A calculated text field offered in the criteria, searched in the table it comes from.
-    void SetBusquedaRelacionada(const QString& fieldName, const QbeLookup& lookup);
+    void setBusquedaRelacionada(const QString& fieldName, const QbeLookup& lookup);
 
     const QString& sentenciaBase() const { return m_base; }
     const QVector<QbeCriterion>& criterios() const { return m_criteria; }

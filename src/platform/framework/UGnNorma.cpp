@@ -247,14 +247,14 @@ TfrmFormaMaestro::TfrmFormaMaestro(QWidget* parent)
             action(&TfrmFormaMaestro::pedirExportacionXlsx));
     connect(ExportarCsv1, &QAction::triggered, this,
             action(&TfrmFormaMaestro::pedirExportacionCsv));
-    connect(Salir1, &QAction::triggered, this, &TfrmFormaMaestro::Salir);
-    connect(Nuevo1, &QAction::triggered, this, action(&TfrmFormaMaestro::Nuevo));
-    connect(Guardar1, &QAction::triggered, this, action(&TfrmFormaMaestro::Guardar));
-    connect(Cancelar1, &QAction::triggered, this, action(&TfrmFormaMaestro::CancelarCambios));
+    connect(Salir1, &QAction::triggered, this, &TfrmFormaMaestro::salir);
+    connect(Nuevo1, &QAction::triggered, this, action(&TfrmFormaMaestro::nuevo));
+    connect(Guardar1, &QAction::triggered, this, action(&TfrmFormaMaestro::guardar));
+    connect(Cancelar1, &QAction::triggered, this, action(&TfrmFormaMaestro::cancelarCambios));
     connect(Consultar1, &QAction::triggered, DBQbe1, &QToolButton::click);
-    connect(spbSalir, &QToolButton::clicked, this, &TfrmFormaMaestro::Salir);
+    connect(spbSalir, &QToolButton::clicked, this, &TfrmFormaMaestro::salir);
     connect(m_menuCampos, &QMenu::aboutToShow, this, &TfrmFormaMaestro::menuCamposAboutToShow);
-    connect(btnQuitarFiltro, &QToolButton::clicked, this, action(&TfrmFormaMaestro::QuitarFiltro));
+    connect(btnQuitarFiltro, &QToolButton::clicked, this, action(&TfrmFormaMaestro::quitarFiltro));
     connect(edtBuscar, &QLineEdit::textEdited, this,
             [this](const QString& text) { ErrorDisplay::Run([&] { buscar(text); }); });
     connect(edtBuscar, &QLineEdit::returnPressed, DBGFrm, [this] { DBGFrm->setFocus(); });
@@ -463,22 +463,22 @@ void TfrmFormaMaestro::PrepararPgina1Click() {
     kit::DialogRunner::run(dialog);
 }
 
-void TfrmFormaMaestro::Nuevo() {
+void TfrmFormaMaestro::nuevo() {
     if (kit::SClientDataSet* dataSet = dtsFrm->DataSet(); dataSet && dataSet->Active())
         dataSet->Insert();
 }
 
-void TfrmFormaMaestro::Guardar() {
+void TfrmFormaMaestro::guardar() {
     if (kit::SClientDataSet* dataSet = dtsFrm->DataSet(); dataSet && editando(*dataSet))
         dataSet->Post();
 }
 
-void TfrmFormaMaestro::CancelarCambios() {
+void TfrmFormaMaestro::cancelarCambios() {
     if (kit::SClientDataSet* dataSet = dtsFrm->DataSet(); dataSet && editando(*dataSet))
         dataSet->Cancel();
 }
 
-void TfrmFormaMaestro::SetCamposBusqueda(const QStringList& fieldNames, const QString& hint) {
+void TfrmFormaMaestro::setCamposBusqueda(const QStringList& fieldNames, const QString& hint) {
     m_camposBusqueda = fieldNames;
     edtBuscar->setPlaceholderText(hint);
     edtBuscar->setToolTip(
@@ -490,7 +490,7 @@ void TfrmFormaMaestro::SetCamposBusqueda(const QStringList& fieldNames, const QS
 void TfrmFormaMaestro::buscar(const QString& text) {
     kit::SClientDataSet* dataSet = dtsFrm->DataSet();
     if (!dataSet || !dataSet->Active()) return;
-    const bool found = text.trimmed().isEmpty() || dataSet->LocateText(m_camposBusqueda, text);
+    const bool found = text.trimmed().isEmpty() || dataSet->locateText(m_camposBusqueda, text);
     QPalette colors = edtBuscar->palette();
     colors.setColor(QPalette::Base,
                     found ? QPalette().color(QPalette::Base) : QColor(255, 228, 225));
@@ -498,12 +498,12 @@ void TfrmFormaMaestro::buscar(const QString& text) {
     if (!found) m_statusBar->showMessage(u"Ningún registro empieza por «%1»"_s.arg(text), 4000);
 }
 
-void TfrmFormaMaestro::QuitarFiltro() {
+void TfrmFormaMaestro::quitarFiltro() {
     if (DBQbe1->criterios().isEmpty()) return;
-    DBQbe1->Consultar({});
+    DBQbe1->consultar({});
 }
 
-QString TfrmFormaMaestro::TextoFiltro() const {
+QString TfrmFormaMaestro::textoFiltro() const {
     const kit::SClientDataSet* dataSet = dtsFrm->DataSet();
     QStringList parts;
     for (const QbeCriterion& criterion : DBQbe1->criterios()) {
@@ -519,7 +519,7 @@ QString TfrmFormaMaestro::TextoFiltro() const {
     return parts.join(u", "_s);
 }
 
-void TfrmFormaMaestro::Salir() {
+void TfrmFormaMaestro::salir() {
     // Closing unloads the module, this form and its menus with it: it waits until the click
     // that asked for it has returned from the menu or the button.
     QMetaObject::invokeMethod(window(), &QWidget::close, Qt::QueuedConnection);
@@ -666,7 +666,7 @@ void TfrmFormaMaestro::mostrarEstado() {
     Guardar1->setEnabled(activo && editando(*dataSet));
     Cancelar1->setEnabled(activo && editando(*dataSet));
     Consultar1->setEnabled(activo);
-    const QString filtro = TextoFiltro();
+    const QString filtro = textoFiltro();
     m_estadoFiltro->setText(filtro.isEmpty() ? QString() : u"Filtro: "_s + filtro);
     m_estadoFiltro->setToolTip(m_estadoFiltro->text());
     m_estadoFiltro->setVisible(!filtro.isEmpty());

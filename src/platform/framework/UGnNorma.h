@@ -71,18 +71,18 @@ public:
     virtual void PrepararPgina1Click();
 
     // The record menu: a new record, post, cancel (each where the state allows it).
-    void Nuevo();
-    void Guardar();
-    void CancelarCambios();
+    void nuevo();
+    void guardar();
+    void cancelarCambios();
     // The fields the quick search box looks in (empty: no box), and the hint it shows.
-    void SetCamposBusqueda(const QStringList& fieldNames, const QString& hint);
+    void setCamposBusqueda(const QStringList& fieldNames, const QString& hint);
     // Drops the criteria of the query by example: the company's records again.
-    void QuitarFiltro();
+    void quitarFiltro();
     // The criteria of the query by example in words, empty when there are none.
-    QString TextoFiltro() const;
+    QString textoFiltro() const;
 
     // Closes the window holding the form once the event that asked for it has returned.
-    void Salir();
+    void salir();
 
     void CambiarAltura(int height);
     void CambiarTamano(int width, int height);

@@ -101,9 +101,9 @@ public:
     // Moves to the first record, in the dataset's order, where the display text of one of
     // the fields (calculated ones too) begins with the text, ignoring case, accents and
     // repeated blanks; through an index of each field's texts in order, built on first use.
-    bool LocateText(const QStringList& fieldNames, const QString& text);
-    // A text as LocateText compares it.
-    static QString FoldedText(const QString& text);
+    bool locateText(const QStringList& fieldNames, const QString& text);
+    // A text as locateText compares it.
+    static QString foldedText(const QString& text);
 
     TUpdateStatus UpdateStatus() const;
     QString RecordError() const;  // the server's refusal of the current record, if any

@@ -157,7 +157,7 @@ bool SClientDataSet::Locate(const QString& keyField, const QVariant& keyValue,
     return Locate(keyField, QVariantList{keyValue}, options);
 }
 
-QString SClientDataSet::FoldedText(const QString& text) {
+QString SClientDataSet::foldedText(const QString& text) {
     QString folded;
     const QString decomposed = text.normalized(QString::NormalizationForm_D);
     folded.reserve(decomposed.size());
@@ -173,14 +173,14 @@ const SClientDataSet::KeyIndex& SClientDataSet::textIndexFor(const SField& field
     auto index = std::make_unique<KeyIndex>();
     index->ordered.reserve(static_cast<size_t>(recordCountInternal()));
     for (int row = 0; row < recordCountInternal(); ++row)
-        index->ordered.emplace_back(FoldedText(DisplayTextAt(row, field)), row);
+        index->ordered.emplace_back(foldedText(DisplayTextAt(row, field)), row);
     std::sort(index->ordered.begin(), index->ordered.end());
     return *m_indexes.emplace(name, std::move(index)).first->second;
 }
 
-bool SClientDataSet::LocateText(const QStringList& fieldNames, const QString& text) {
+bool SClientDataSet::locateText(const QStringList& fieldNames, const QString& text) {
     checkActive();
-    const QString wanted = FoldedText(text);
+    const QString wanted = foldedText(text);
     if (wanted.isEmpty()) return false;
     CheckBrowseMode();
     int row = -1;

@@ -29,8 +29,8 @@ public:
     QColor Color() const;
     void SetColor(const QColor& color);
 
-    QAbstractButton* LookupButton() const { return m_lookupButton; }
-    void SetLookupButton(QAbstractButton* button) { m_lookupButton = button; }
+    QAbstractButton* lookupButton() const { return m_lookupButton; }
+    void setLookupButton(QAbstractButton* button) { m_lookupButton = button; }
 
     // Writes the text being edited into the field (no-op when nothing was typed).
     void UpdateRecord();
