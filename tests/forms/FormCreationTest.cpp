@@ -1,5 +1,7 @@
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalBlocker>
@@ -10,6 +12,7 @@
 #include "framework/SessionVariables.h"
 #include "kit/widgets/TVInfoAyuda.h"
 #include "kit/widgets/TVPField.h"
+#include "kit/widgets/TVelmarDBgrid.h"
 
 using namespace Qt::StringLiterals;
 
@@ -307,3 +310,12 @@ TEST_F(FormCreationTest, LookupButtonsCarryTheirDesignSettings) {
 }
 
 }  // namespace
+
+TEST_F(FormCreationTest, AtItsOwnSizeTheFormShowsFiveRowsAndTheWholeCompanyName) {
+    open();
+    QCoreApplication::processEvents();  // the splitter is sized once laid out
+    kit::TVelmarDBgrid* grid = form->DBGFrm;
+    EXPECT_GE(grid->viewport()->height(), 5 * grid->verticalHeader()->defaultSectionSize());
+    const QComboBox* empresa = form->cmbEmpresa;
+    EXPECT_GE(empresa->width(), empresa->fontMetrics().horizontalAdvance(empresa->currentText()));
+}

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -136,8 +138,8 @@ TfrmFormaMaestro::TfrmFormaMaestro(QWidget* parent)
     auto* empresaLabel = new QLabel(u" Empresa: "_s, m_toolBar);
     cmbEmpresa = new QComboBox(m_toolBar);
     cmbEmpresa->setObjectName(u"cmbEmpresa"_s);
-    cmbEmpresa->setMinimumContentsLength(24);
-    cmbEmpresa->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // The whole name of the company shows.
+    cmbEmpresa->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cmbEmpresa->setToolTip(u"Empresa con la que se trabaja"_s);
     empresaLabel->setBuddy(cmbEmpresa);
     m_toolBar->addWidget(empresaLabel);
@@ -381,6 +383,12 @@ void TfrmFormaMaestro::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!m_primeraVista) return;
     m_primeraVista = false;
+    // However small the form, the grid shows five rows; the detail panel scrolls instead.
+    DBGFrm->setMinimumHeight(
+        std::max(DBGFrm->horizontalHeader()->sizeHint().height(), fontMetrics().height() + 8) +
+        5 * DBGFrm->verticalHeader()->defaultSectionSize() +
+        DBGFrm->horizontalScrollBar()->sizeHint().height() + 2 * DBGFrm->frameWidth());
+
     // The grid shows a useful number of rows; the detail panel scrolls in the rest.
     const int grid = std::max(170, m_splitter->height() * 2 / 5);
     m_splitter->setSizes({grid, std::max(0, m_splitter->height() - grid)});
