@@ -1,4 +1,3 @@
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -311,11 +310,9 @@ TEST_F(FormCreationTest, LookupButtonsCarryTheirDesignSettings) {
 
 }  // namespace
 
-TEST_F(FormCreationTest, AtItsOwnSizeTheFormShowsFiveRowsAndTheWholeCompanyName) {
+TEST_F(FormCreationTest, AtItsOwnSizeTheGridShowsFiveRows) {
     open();
     QCoreApplication::processEvents();  // the splitter is sized once laid out
     kit::TVelmarDBgrid* grid = form->DBGFrm;
     EXPECT_GE(grid->viewport()->height(), 5 * grid->verticalHeader()->defaultSectionSize());
-    const QComboBox* empresa = form->cmbEmpresa;
-    EXPECT_GE(empresa->width(), empresa->fontMetrics().horizontalAdvance(empresa->currentText()));
 }

@@ -138,8 +138,8 @@ TfrmFormaMaestro::TfrmFormaMaestro(QWidget* parent)
     auto* empresaLabel = new QLabel(u" Empresa: "_s, m_toolBar);
     cmbEmpresa = new QComboBox(m_toolBar);
     cmbEmpresa->setObjectName(u"cmbEmpresa"_s);
-    // The whole name of the company shows.
-    cmbEmpresa->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cmbEmpresa->setMinimumContentsLength(24);
+    cmbEmpresa->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cmbEmpresa->setToolTip(u"Empresa con la que se trabaja"_s);
     empresaLabel->setBuddy(cmbEmpresa);
     m_toolBar->addWidget(empresaLabel);
