@@ -126,6 +126,10 @@ public:
     // The document information of the report's PDF export.
     report::PdfDocumentInfo frxPDFExport1();
 
+    // Parameter history.
+    void SClntNmHpesuNewRecord(kit::SClientDataSet& dataSet);
+    void SClntNmHpesuCalcFields(kit::SClientDataSet& dataSet);
+
     // Street and zone types, filled at creation.
     std::unique_ptr<QStringList> TListaTipoVia;
     std::unique_ptr<QStringList> TListaTipoZona;
@@ -268,6 +272,7 @@ private:
     void wireValidation();
     void wireCalculations();
     void wireDependants();
+    void wireHistory();
     void wireTexts();
 
     // Runs one SELECT on QryTemporal with its values bound; the first column of the first row

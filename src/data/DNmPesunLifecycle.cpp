@@ -47,6 +47,7 @@ TDtmNmPesun::TDtmNmPesun(QObject* parent) : QObject(parent) {
     wireValidation();
     wireCalculations();
     wireDependants();
+    wireHistory();
     wireTexts();
     createReport();
     DataModuleCreate();

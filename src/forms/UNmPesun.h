@@ -20,6 +20,7 @@ class TColumn;
 class TDBCheckBox;
 class TDBEdit;
 class TVInfoAyuda;
+class TVPField;
 class TVelmarDBgrid;
 class TVPField;
 }  // namespace kit
@@ -81,6 +82,49 @@ public:
     void VRDBQbeFamiliaresClick();
     void VRDBQbeFamiliaresSetupParametros();
 
+    // Lookup buttons: a click fills the button's definition and opens the capture dialog.
+    void VPFEmpleadoClick();
+    void VPFTipTrabClick();
+    void VPFOcupacionClick();
+    void VPFTNomiClick();
+    void VPFGrupoPrototipoClick();
+    void VPFldTipoContratoClick();
+    void VPFldSituacionTrabjadorClick();
+    void VPFldNivelEducativoClick();
+    void VPFldRelacionLaboralClick();
+    void VPFldConvenioTributacionClick();
+    void VPFldSituacionEspecialClick();
+    void VPFidDTfTipoMarcacionClick();
+    void VPFldDtfCategoriaOcupacionalClick();
+    void VPFldDtfPerioricidadRemuneracionClick();
+    void VPField1Click();
+    void VPFldcod_entiClick();
+    void VPFldRegPensClick();
+    void VPFldRucDedeClick();
+    void VPFldAceDedeClick();
+    void VPFldRucDereClick();
+    void VPFldAceDereClick();
+    // The definitions that depend only on the company.
+    void VPFEmpleadoAssignSQL(kit::TVPField& Sender);
+    void VPFTipTrabAssignSQL(kit::TVPField& Sender);
+    void VPFOcupacionAssignSQL(kit::TVPField& Sender);
+    void VPFTNomiAssignSQL(kit::TVPField& Sender);
+    void VPFGrupoPrototipoAssignSQL(kit::TVPField& Sender);
+    void VPFldTipoContratoAssignSQL(kit::TVPField& Sender);
+    void VPFldSituacionTrabjadorAssignSQL(kit::TVPField& Sender);
+    void VPFldNivelEducativoAssignSQL(kit::TVPField& Sender);
+    void VPFldRelacionLaboralAssignSQL(kit::TVPField& Sender);
+    void VPFldConvenioTributacionAssignSQL(kit::TVPField& Sender);
+    void VPFldSituacionEspecialAssignSQL(kit::TVPField& Sender);
+    void VPFidDTfTipoMarcacionAssignSQL(kit::TVPField& Sender);
+    void VPFldDtfCategoriaOcupacionalAssignSQL(kit::TVPField& Sender);
+    void VPFldDtfPerioricidadRemuneracionAssignSQL(kit::TVPField& Sender);
+    void VPField1AssignSQL(kit::TVPField& Sender);
+    void VPFldRucDedeAssignSQL(kit::TVPField& Sender);
+    void VPFldAceDedeAssignSQL(kit::TVPField& Sender);
+    void VPFldRucDereAssignSQL(kit::TVPField& Sender);
+    void VPFldAceDereAssignSQL(kit::TVPField& Sender);
+
     // What the data module asks of the form.
     void setEpsAmountsEditable(bool editable, const QColor& color) override;
     QStringList comboItems(const QString& fieldName) const override;
@@ -123,6 +167,8 @@ private:
     void aplicarEps();
     void aplicarIdentificacion();
     void tomarParametros();
+    void registrarCambio(const kit::SField* Field);
+    void registrarHistorico(int codigo, const QVariant& previo);
     void marcarCasilla(kit::TDBCheckBox& box, bool ticked);
 
     // Dependent controls and keys (UNmPesunControls.cpp).
@@ -139,6 +185,11 @@ private:
 
     // The T-Registro command (UNmPesunTRegistro.cpp).
     void agregarExportacionTRegistro();
+
+    // Lookup buttons (UNmPesunLookups.cpp).
+    void connectLookups();
+    void abrirBusqueda(kit::TVPField& boton);
+    void buscarEntidad(kit::TVPField& boton, const QStringList& lineas);
 
     TDtmNmPesun& DtmNmPesun;
     std::unique_ptr<TRecInfoPersona> FRecInfoPersona;

@@ -1,6 +1,11 @@
+#include <memory>
+
+#include "UHistorico.h"
 #include "UNmPesun.h"
 #include "data/DNmPesun.h"
 #include "data/EpsSituations.h"
+#include "framework/ErrorDisplay.h"
+#include "kit/widgets/DialogRunner.h"
 
 using namespace Qt::StringLiterals;
 
@@ -17,8 +22,8 @@ void TFrmNmPesun::dtsFrmDataChange(kit::SField* Field) {
     }
     if (Field == DtmNmPesun.QryNmPesunDES_DEEN)
         marcarCasilla(*DBChckBxIRI_SCTR, DtmNmPesun.QryNmPesunIRI_SCTR->AsString() != u"N"_s);
-    // A changed tracked parameter is recorded in its history at this point, before the
-    // worker type's controls follow a new type.
+    // Recorded before the worker type's controls follow a new type.
+    registrarCambio(Field);
     if (Field == DtmNmPesun.QryNmPesunTIP_TRAB) aplicarTipoTrabajador();
 }
 
@@ -59,6 +64,53 @@ void TFrmNmPesun::tomarParametros() {
     FRecInfoPersona->RegPens = DtmNmPesun.QryNmPesunREG_PENS->Value();
     FRecInfoPersona->SctSalu = DtmNmPesun.QryNmPesunSCT_SALU->Value();
     FRecInfoPersona->RegAses = DtmNmPesun.QryNmPesunREG_ASES->Value();
+}
+
+// A tracked parameter changed while an existing record is edited (not while inserting) goes
+// into its history with the value it had when the record was reached.
+void TFrmNmPesun::registrarCambio(const kit::SField* Field) {
+    if (!Field || DtmNmPesun.QryNmPesun->State() != kit::TDataSetState::dsEdit) return;
+    const struct {
+        const kit::SField* campo;
+        int codigo;
+        const QVariant& previo;
+    } parametros[] = {
+        {DtmNmPesun.QryNmPesunREG_PENS, 2, FRecInfoPersona->RegPens},
+        {DtmNmPesun.QryNmPesunSCT_SALU, 4, FRecInfoPersona->SctSalu},
+        {DtmNmPesun.QryNmPesunREG_ASES, 3, FRecInfoPersona->RegAses},
+        {DtmNmPesun.QryNmPesunTIP_TRAB, 1, FRecInfoPersona->TipTrab},
+    };
+    for (const auto& parametro : parametros) {
+        if (Field != parametro.campo) continue;
+        registrarHistorico(parametro.codigo, parametro.previo);
+        return;
+    }
+}
+
+// The row is posted into the history on the client only: it reaches the server with the
+// worker record's post and goes with its cancel. A dialog closed without "Aceptar" records
+// nothing; a row the history refuses is dropped and its error shown, and the worker record
+// keeps the new value.
+void TFrmNmPesun::registrarHistorico(int codigo, const QVariant& previo) {
+    const auto FrmHistorico = std::make_unique<TFrmHistorico>(DtmNmPesun, this);
+    kit::SClientDataSet& historia = *DtmNmPesun.SClntNmHpesu;
+    historia.Append();
+    framework::ErrorDisplay::Run([&] {
+        try {
+            DtmNmPesun.SClntNmHpesuIDE_CAMP->SetAsInteger(codigo);
+            if (previo.isNull())
+                DtmNmPesun.SClntNmHpesuVAL_PARA->Clear();
+            else
+                DtmNmPesun.SClntNmHpesuVAL_PARA->SetAsString(previo.toString());
+            if (kit::DialogRunner::run(*FrmHistorico) == QDialog::Accepted)
+                historia.Post();
+            else
+                historia.Cancel();
+        } catch (...) {
+            historia.Cancel();
+            throw;
+        }
+    });
 }
 
 void TFrmNmPesun::mostrarPestanas() {

@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "FormFixture.h"
+#include "kit/widgets/DialogRunner.h"
 
 using namespace Qt::StringLiterals;
 
@@ -105,6 +106,8 @@ TEST_F(FormStateTest, ChangingTheWorkerTypeWhileEditingReplacesTheChoicesAtOnce)
     open();
     goTo(worker);
     showTab(form->TabSheet1);
+    // Each change of an existing worker's type asks for its novelty date.
+    const kit::ScopedDialogHook history([](QDialog&) { return int(QDialog::Accepted); });
 
     typeWorkerType("98");
     ASSERT_EQ(field("TIP_TRAB").AsInteger(), 98);
@@ -206,6 +209,7 @@ TEST_F(FormStateTest, ReachingARecordKeepsItsTrackedParameters) {
     EXPECT_EQ(previous.RegAses.toString(), u"01"_s);
 
     workers().Edit();
+    const kit::ScopedDialogHook history([](QDialog&) { return int(QDialog::Accepted); });
     field("TIP_TRAB").SetAsInteger(98);
     EXPECT_EQ(form->RecInfoPersona().TipTrab.toInt(), 67) << "a field's change keeps the snapshot";
 }

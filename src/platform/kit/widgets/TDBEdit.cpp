@@ -134,6 +134,9 @@ void TDBEdit::focusOutEvent(QFocusEvent* event) {
 void TDBEdit::UpdateRecord() {
     if (!m_typed) return;
     const QString typed = text();
+    // Written once: a change handler may open a dialog that takes the focus from this edit
+    // while the value is still being written.
+    m_typed = false;
     try {
         m_link.Write(typed);
     } catch (...) {
