@@ -9,6 +9,7 @@
 #include "FormFixture.h"
 #include "address/UAsistente.h"
 #include "capture/DLLUFORM.h"
+#include "forms/UHistorico.h"
 #include "framework/TQbeDialog.h"
 #include "kit/widgets/DialogRunner.h"
 
@@ -60,6 +61,8 @@ protected:
             if (wizard->isVisible()) wizard->reject();
             return wizard->result();
         }
+        // A changed worker type asks for its novelty date; the date proposed is taken.
+        if (qobject_cast<TFrmHistorico*>(&shown)) return QDialog::Accepted;
         ADD_FAILURE() << "unexpected dialog " << shown.objectName().toStdString();
         return QDialog::Rejected;
     }
