@@ -357,8 +357,10 @@ void TFrmNmPesun::cmbEmpresaChange() {
     DtmNmPesun.OpenDataQuerys(static_cast<qint16>(empresa));
     DtmNmPesun.SetUsuario(GetCodiUsua());
     DtmNmPesun.SetEmpresa(static_cast<qint16>(empresa));
-    // The workers were read before the company's catalogs: their descriptions follow now.
+    // The workers and the current one's dependants were read before the company's catalogs:
+    // their descriptions follow now.
     if (DtmNmPesun.QryNmPesun->Active()) DtmNmPesun.QryNmPesun->RefreshCalcFields();
+    if (DtmNmPesun.SClntNmddsuf->Active()) DtmNmPesun.SClntNmddsuf->RefreshCalcFields();
     vincularEtiquetasInformacion();
     CrearLlavesInformacion();
 }

@@ -127,6 +127,30 @@ TEST_F(DependantsTabTest, FamilyMemberEllipsisOnAWorkerWithoutDependantsStartsTh
     EXPECT_TRUE(navigatorHasFocus());
 }
 
+TEST_F(DependantsTabTest, FamilyNamesShowOnEveryRowAfterACompanyChange) {
+    open();
+    showTab(form->TabShtHabientes);
+    selectCompany(kOtherCompany);
+    ASSERT_TRUE(dependants().Active());
+    ASSERT_GT(dependants().RecordCount(), 1)
+        << "the demo data gives the first worker of company 2 dependants";
+    const double employee = field("COD_EMPL").AsFloat();
+    for (int row = 0; row < dependants().RecordCount(); ++row) {
+        const double code = dependants().ValueAt(row, dependant("COD_FAMI")).toDouble();
+        const QString name = database
+                                 ->value(
+                                     u"SELECT NOM_FAMI FROM BI_FAMIL WHERE COD_EMPR = ? AND "
+                                     "COD_EMPL = ? AND COD_FAMI = ?"_s,
+                                     {kOtherCompany, employee, code})
+                                 .toString()
+                                 .trimmed();
+        ASSERT_FALSE(name.isEmpty());
+        const QModelIndex shownName = grid().model()->index(row, column(u"DtfNmbFamiliar"_s));
+        EXPECT_TRUE(shownName.data().toString().contains(name))
+            << "row " << row << ": " << shownName.data().toString().toStdString();
+    }
+}
+
 TEST_F(DependantsTabTest, AddressEllipsisOpensTheWizardOnThatAddressOfTheDependant) {
     openOn(0);
     for (const QString& key : {u"DIR_SUN1"_s, u"DIR_SUN2"_s}) {
