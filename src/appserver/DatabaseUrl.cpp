@@ -1,6 +1,7 @@
 #include "appserver/DatabaseUrl.h"
 
 #include <QUrl>
+#include <QUrlQuery>
 
 #include "appserver/ServerError.h"
 
@@ -33,6 +34,19 @@ DatabaseUrl DatabaseUrl::parse(const QString& url) {
             throw ServerError(
                 u"La dirección de la base de datos no es válida (postgresql://SERVIDOR:PUERTO/BASE): %1"_s
                     .arg(url));
+        for (const auto& [name, value] : QUrlQuery(parsed).queryItems()) {
+            int* setting = name == u"statement_timeout"_s ? &result.statementTimeoutSeconds
+                           : name == u"lock_timeout"_s    ? &result.lockTimeoutSeconds
+                                                          : nullptr;
+            bool ok = false;
+            const int seconds = value.toInt(&ok);
+            if (!setting || !ok || seconds < 1 || seconds > 3600)
+                throw ServerError(
+                    u"La dirección de la base de datos solo admite statement_timeout y "
+                    u"lock_timeout, "
+                    u"en segundos de 1 a 3600: %1"_s.arg(url));
+            *setting = seconds;
+        }
         return result;
     }
     throw ServerError(

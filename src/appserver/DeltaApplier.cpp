@@ -38,8 +38,12 @@ void run(QSqlDatabase& db, const QString& statement) {
 }  // namespace
 
 DeltaApplier::DeltaApplier(QSqlDatabase& db, Engine engine, const TableDef& table,
-                           const QVector<int>& companies)
-    : m_db(db), m_engine(engine), m_table(table), m_companies(companies) {}
+                           const QVector<int>& companies, int statementTimeoutSeconds)
+    : m_db(db),
+      m_engine(engine),
+      m_table(table),
+      m_companies(companies),
+      m_statementTimeoutSeconds(statementTimeoutSeconds) {}
 
 void DeltaApplier::mapColumns(const Delta& delta) {
     m_columns.clear();
@@ -161,6 +165,9 @@ ApplyResult DeltaApplier::apply(const Delta& delta, int maxErrors) {
     checkShape(delta);
     ApplyResult result;
     ScopedTransaction transaction(m_db);
+    // A stalled server stops the save after a few seconds rather than hanging it.
+    if (m_engine == Engine::Postgres)
+        run(m_db, u"SET LOCAL statement_timeout = '%1s'"_s.arg(m_statementTimeoutSeconds));
     for (int i = 0; i < delta.rows.size(); ++i) {
         // A failed statement spoils a PostgreSQL transaction: each row gets its savepoint.
         run(m_db, u"SAVEPOINT diz_fila"_s);

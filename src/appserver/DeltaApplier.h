@@ -16,8 +16,9 @@ namespace appserver {
 // changed since it was read is hit 0 times and refused rather than overwritten.
 class DeltaApplier {
 public:
+    // statementTimeoutSeconds bounds each statement of the apply on PostgreSQL.
     DeltaApplier(QSqlDatabase& db, Engine engine, const TableDef& table,
-                 const QVector<int>& companies);
+                 const QVector<int>& companies, int statementTimeoutSeconds);
 
     ApplyResult apply(const Delta& delta,
                       int maxErrors);  // throws ServerError for a malformed delta
@@ -39,6 +40,7 @@ private:
     Engine m_engine;
     const TableDef& m_table;
     QVector<int> m_companies;
+    int m_statementTimeoutSeconds;
     QVector<Column> m_columns;
     int m_companyColumn = -1;  // index into the delta's values
     QHash<QString, QSqlQuery> m_statements;

@@ -43,7 +43,7 @@ ServerError postgresOpenError(const QSqlError& error, const DatabaseUrl& url,
 
 ScopedConnection::ScopedConnection(const DatabaseUrl& url, const QString& user,
                                    const QString& password)
-    : m_name(nextConnectionName()), m_engine(url.engine) {
+    : m_name(nextConnectionName()), m_engine(url.engine), m_url(url) {
     if (url.engine == Engine::Sqlite) {
         m_db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_name);
         m_db.setDatabaseName(url.path);
@@ -59,18 +59,45 @@ ScopedConnection::ScopedConnection(const DatabaseUrl& url, const QString& user,
     m_db.setDatabaseName(url.database);
     m_db.setUserName(user);
     m_db.setPassword(password);
-    m_db.setConnectOptions(u"connect_timeout=10"_s);
+    // A host that vanished mid-statement ends the connection instead of hanging it.
+    m_db.setConnectOptions(u"connect_timeout=10;tcp_user_timeout=15000"_s);
     const bool opened = m_db.open();
-    m_db.setPassword(QString());  // not kept in memory longer than the login needs
+    m_db.setPassword(QString());  // the driver keeps no copy; reopen() sets it for its login
     if (!opened) throw postgresOpenError(m_db.lastError(), url, password);
-    // Fixed session settings the server's statements rely on.
+    m_password = password;
+    preparePostgresSession();
+}
+
+// Fixed session settings the server's statements rely on, and how long a statement waits
+// for a row another session holds.
+void ScopedConnection::preparePostgresSession() {
     QSqlQuery setup(m_db);
     for (const QString& statement :
          {u"SET standard_conforming_strings = on"_s, u"SET DateStyle = ISO, YMD"_s,
-          u"SET client_min_messages = warning"_s})
+          u"SET client_min_messages = warning"_s,
+          u"SET lock_timeout = '%1s'"_s.arg(m_url.lockTimeoutSeconds)})
         if (!setup.exec(statement))
             throw ServerError(u"No se pudo preparar la sesión de base de datos: %1"_s.arg(
                 sqlErrorText(setup.lastError())));
+}
+
+bool ScopedConnection::isAlive() {
+    QSqlQuery probe(m_db);
+    return probe.exec(u"SELECT 1"_s);
+}
+
+bool ScopedConnection::reopen() {
+    m_db.close();
+    m_db.setPassword(m_password);
+    const bool opened = m_db.open();
+    m_db.setPassword(QString());
+    if (!opened) return false;
+    try {
+        preparePostgresSession();
+    } catch (const ServerError&) {
+        return false;
+    }
+    return true;
 }
 
 ScopedConnection::~ScopedConnection() {

@@ -20,9 +20,20 @@ public:
     QSqlDatabase& db() { return m_db; }
     Engine engine() const { return m_engine; }
 
+    // Whether the server still answers on this connection.
+    bool isAlive();
+    // Opens the connection again after the server dropped it (PostgreSQL); false when the
+    // server does not answer yet.
+    bool reopen();
+
 private:
+    void preparePostgresSession();
+
     QString m_name;
     Engine m_engine;
+    DatabaseUrl m_url;
+    // Kept for reopen(): a connection the server dropped comes back without asking the user.
+    QString m_password;
     QSqlDatabase m_db;
 };
 

@@ -6,6 +6,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 
 #include "appserver/CommaText.h"
 #include "appserver/DeltaApplier.h"
@@ -202,7 +203,44 @@ QVector<SqlSession::Column> SqlSession::describe(const QSqlRecord& record,
     return columns;
 }
 
+template <typename Call>
+auto SqlSession::reconnecting(Call&& call) -> decltype(call()) {
+    try {
+        return call();
+    } catch (const ServerError&) {
+        if (m_connection->engine() != Engine::Postgres || m_connection->isAlive()) throw;
+    }
+    reconnect();
+    return call();
+}
+
+void SqlSession::reconnect() {
+    constexpr int pausesMs[] = {200, 500, 1000, 2000};
+    for (const int pause : pausesMs) {
+        if (m_connection->reopen()) return;
+        QThread::msleep(pause);
+    }
+    if (m_connection->reopen()) return;
+    // Nothing was applied: the client keeps its changes for the next try.
+    throw ServerError(
+        u"Se perdió la conexión con el servidor de base de datos; sus cambios siguen pendientes"_s);
+}
+
 ResultSet SqlSession::openProvider(const QString& providerName, const Params& params,
+                                   const QString& commandText) {
+    return reconnecting([&] { return readProvider(providerName, params, commandText); });
+}
+
+ApplyResult SqlSession::applyUpdates(const QString& providerName, const Delta& delta,
+                                     int maxErrors) {
+    return reconnecting([&] { return applyDelta(providerName, delta, maxErrors); });
+}
+
+QString SqlSession::buscarPathProgramaArreglo(const QString& quotedCodes) {
+    return reconnecting([&] { return programPaths(quotedCodes); });
+}
+
+ResultSet SqlSession::readProvider(const QString& providerName, const Params& params,
                                    const QString& commandText) {
     const ProviderDef& def = provider(providerName);
     const bool adHoc = !commandText.trimmed().isEmpty();
@@ -267,17 +305,16 @@ ResultSet SqlSession::openProvider(const QString& providerName, const Params& pa
     return result;
 }
 
-ApplyResult SqlSession::applyUpdates(const QString& providerName, const Delta& delta,
-                                     int maxErrors) {
+ApplyResult SqlSession::applyDelta(const QString& providerName, const Delta& delta, int maxErrors) {
     const ProviderDef& def = provider(providerName);
     if (!def.writable)
         throw ServerError(u"El proveedor %1 es de solo lectura: no admite cambios"_s.arg(def.name));
     DeltaApplier applier(m_connection->db(), m_connection->engine(), m_catalog->table(def.table),
-                         m_companies);
+                         m_companies, m_url.statementTimeoutSeconds);
     return applier.apply(delta, maxErrors);
 }
 
-QString SqlSession::buscarPathProgramaArreglo(const QString& quotedCodes) {
+QString SqlSession::programPaths(const QString& quotedCodes) {
     const QStringList codes = parseCommaText(quotedCodes);
     QSqlQuery query(m_connection->db());
     query.setForwardOnly(true);

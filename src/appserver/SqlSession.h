@@ -35,6 +35,15 @@ private:
 
     void authenticateEmbedded(const QString& password);
     void loadCompanies();
+    // Runs call; when it fails because the server dropped the connection, opens a new one
+    // (a few tries, a short pause between them) and runs it once more.
+    template <typename Call>
+    auto reconnecting(Call&& call) -> decltype(call());
+    void reconnect();
+    ResultSet readProvider(const QString& provider, const Params& params,
+                           const QString& commandText);
+    ApplyResult applyDelta(const QString& provider, const Delta& delta, int maxErrors);
+    QString programPaths(const QString& quotedCodes);
     SqliteClientConnection& clientConnection();
     const ProviderDef& provider(const QString& name) const;
     QString baseSelect(const ProviderDef& provider);

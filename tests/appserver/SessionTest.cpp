@@ -53,6 +53,26 @@ TEST(SessionUrlTest, BadUrlsAreRefusedWithoutEchoingCredentials) {
                 }).startsWith(u"No existe la base de datos"_s));
 }
 
+// The statement and lock timeouts of a PostgreSQL connection are settings of its URL.
+TEST(SessionUrlTest, TimeoutsComeFromTheUrlWithAFewSecondsByDefault) {
+    using appserver::DatabaseUrl;
+    const DatabaseUrl plain = DatabaseUrl::parse(u"postgresql://localhost:5432/db"_s);
+    EXPECT_EQ(plain.statementTimeoutSeconds, 10);
+    EXPECT_EQ(plain.lockTimeoutSeconds, 5);
+    const DatabaseUrl set =
+        DatabaseUrl::parse(u"postgresql://localhost:5432/db?lock_timeout=2&statement_timeout=30"_s);
+    EXPECT_EQ(set.database, u"db"_s);
+    EXPECT_EQ(set.statementTimeoutSeconds, 30);
+    EXPECT_EQ(set.lockTimeoutSeconds, 2);
+    for (const QString& bad :
+         {u"postgresql://h:1/db?lock_timeout=0"_s, u"postgresql://h:1/db?statement_timeout=diez"_s,
+          u"postgresql://h:1/db?password=x"_s})
+        EXPECT_TRUE(serverErrorOf([&] {
+                        DatabaseUrl::parse(bad);
+                    }).startsWith(u"La dirección de la base de datos solo admite"_s))
+            << bad.toStdString();
+}
+
 // The embedded file holds password hashes and the workers' data.
 TEST(EmbeddedFileTest, TheFileAndANewFolderArePrivateToTheirOwner) {
     QTemporaryDir dir;
