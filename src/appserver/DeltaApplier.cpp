@@ -17,6 +17,7 @@ const QString changedByOther = u"El registro fue modificado o eliminado por otro
 // A refusal of one row: reported, the other rows go on.
 struct RowRefused {
     QString message;
+    bool conflict = false;
 };
 
 // A fault of the medium or the connection: the apply stops and nothing of it is kept.
@@ -154,7 +155,7 @@ void DeltaApplier::applyRow(const DeltaRow& row) {
         if (!query.exec()) refuse(query.lastError());
         const int hit = query.numRowsAffected();
         query.finish();
-        if (row.kind != ChangeKind::Insert && hit == 0) throw RowRefused{changedByOther};
+        if (row.kind != ChangeKind::Insert && hit == 0) throw RowRefused{changedByOther, true};
     } catch (const ServerError& error) {
         throw RowRefused{error.message()};
     }
@@ -179,7 +180,7 @@ ApplyResult DeltaApplier::apply(const Delta& delta, int maxErrors) {
         } catch (const RowRefused& refused) {
             run(m_db, u"ROLLBACK TO SAVEPOINT diz_fila"_s);
             run(m_db, u"RELEASE SAVEPOINT diz_fila"_s);
-            result.errors.append({i, refused.message});
+            result.errors.append({i, refused.message, refused.conflict});
             if (maxErrors >= 0 && result.errors.size() > maxErrors) return result;
         }
     }

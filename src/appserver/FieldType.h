@@ -59,6 +59,7 @@ struct Delta {
 struct RowError {
     int row = -1;  // index into Delta::rows
     QString message;
+    bool conflict = false;  // somebody else changed or deleted the row since it was read
 };
 
 struct ApplyResult {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 #include "FieldType.h"
 
@@ -35,6 +36,12 @@ public:
     // whole delta back; -1 commits every row that could be applied.
     virtual ApplyResult applyUpdates(const QString& provider, const Delta& delta,
                                      int maxErrors) = 0;
+
+    // The row of the provider's table whose key the values give, as it is now on the server,
+    // in the order of fields (a field that is no column of the table is null); no value when
+    // nobody has that row any more. For reconciling a change somebody else's overtook.
+    virtual std::optional<Row> currentRow(const QString& provider, const FieldDefs& fields,
+                                          const Row& values) = 0;
 
     // Paths of the programs named by quoted, comma-separated codes, comma-separated in order;
     // an unknown code gives an empty path at its position.

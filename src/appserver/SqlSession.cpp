@@ -107,6 +107,12 @@ const ProviderDef& SqlSession::provider(const QString& name) const {
     throw ServerError(u"El proveedor «%1» no existe en el servidor de aplicaciones"_s.arg(name));
 }
 
+const QString& SqlSession::baseTableOf(const ProviderDef& provider) {
+    if (provider.table.isEmpty())
+        throw ServerError(u"El proveedor %1 no tiene una tabla propia"_s.arg(provider.name));
+    return provider.table;
+}
+
 QString SqlSession::baseSelect(const ProviderDef& provider) {
     if (provider.table.isEmpty())
         throw ServerError(
@@ -238,6 +244,58 @@ ApplyResult SqlSession::applyUpdates(const QString& providerName, const Delta& d
 
 QString SqlSession::buscarPathProgramaArreglo(const QString& quotedCodes) {
     return reconnecting([&] { return programPaths(quotedCodes); });
+}
+
+std::optional<Row> SqlSession::currentRow(const QString& provider, const FieldDefs& fields,
+                                          const Row& values) {
+    return reconnecting([&] { return readCurrentRow(provider, fields, values); });
+}
+
+std::optional<Row> SqlSession::readCurrentRow(const QString& providerName, const FieldDefs& fields,
+                                              const Row& values) {
+    const ProviderDef& def = provider(providerName);
+    const TableDef& table = m_catalog->table(baseTableOf(def));
+    const auto positionOf = [&](const QString& column) {
+        for (int i = 0; i < fields.size(); ++i)
+            if (fields.at(i).name.compare(column, Qt::CaseInsensitive) == 0) return i;
+        return -1;
+    };
+    QStringList where;
+    QVariantList keys;
+    for (const QString& column : table.keyColumns) {
+        const int at = positionOf(column);
+        if (at < 0 || at >= values.size() || values.at(at).isNull())
+            throw ServerError(u"Falta el campo clave %1 de la tabla %2"_s.arg(column, table.name));
+        if (column == u"COD_EMPR"_s && !m_companies.contains(values.at(at).toInt()))
+            throw ServerError(u"No tiene acceso a la empresa %1"_s.arg(values.at(at).toString()));
+        where.append(column + u" = ?"_s);
+        keys.append(ValueCodec::toCompare(values.at(at), table.fields.at(table.indexOf(column))));
+    }
+    QStringList columns;
+    QVector<int> targets;
+    for (int i = 0; i < fields.size(); ++i) {
+        if (!table.hasColumn(fields.at(i).name)) continue;
+        columns.append(table.fields.at(table.indexOf(fields.at(i).name)).name);
+        targets.append(i);
+    }
+    if (columns.isEmpty()) columns.append(table.keyColumns.first());
+    ReadOnlyScope readOnly(m_connection->db(), m_connection->engine());
+    QSqlQuery query(m_connection->db());
+    query.setForwardOnly(true);
+    if (!query.prepare(u"SELECT %1 FROM %2 WHERE %3"_s.arg(columns.join(u", "_s), table.name,
+                                                           where.join(u" AND "_s))))
+        throw ServerError(u"No se pudo leer el registro actual de %1: %2"_s.arg(
+            table.name, sqlErrorText(query.lastError())));
+    for (int i = 0; i < keys.size(); ++i) query.bindValue(i, keys.at(i));
+    if (!query.exec())
+        throw ServerError(u"No se pudo leer el registro actual de %1: %2"_s.arg(
+            table.name, sqlErrorText(query.lastError())));
+    if (!query.next()) return std::nullopt;
+    Row row(fields.size());
+    for (int i = 0; i < targets.size(); ++i)
+        row[targets.at(i)] =
+            ValueCodec::fromDatabase(query.value(i), fields.at(targets.at(i)).type);
+    return row;
 }
 
 ResultSet SqlSession::readProvider(const QString& providerName, const Params& params,

@@ -25,6 +25,8 @@ public:
     ResultSet openProvider(const QString& provider, const Params& params,
                            const QString& commandText = {}) override;
     ApplyResult applyUpdates(const QString& provider, const Delta& delta, int maxErrors) override;
+    std::optional<Row> currentRow(const QString& provider, const FieldDefs& fields,
+                                  const Row& values) override;
     QString buscarPathProgramaArreglo(const QString& quotedCodes) override;
 
 private:
@@ -44,8 +46,11 @@ private:
                            const QString& commandText);
     ApplyResult applyDelta(const QString& provider, const Delta& delta, int maxErrors);
     QString programPaths(const QString& quotedCodes);
+    std::optional<Row> readCurrentRow(const QString& provider, const FieldDefs& fields,
+                                      const Row& values);
     SqliteClientConnection& clientConnection();
     const ProviderDef& provider(const QString& name) const;
+    static const QString& baseTableOf(const ProviderDef& provider);  // throws ServerError
     QString baseSelect(const ProviderDef& provider);
     bool checkCompanyParameters(const Params& params) const;
     QVariantList bindings(const SelectStatement& statement, const Params& params) const;

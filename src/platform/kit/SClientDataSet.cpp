@@ -305,7 +305,7 @@ void SClientDataSet::Post() {
     calculateCurrent();
     notifyStateChange();
     notifyDataChange(nullptr);
-    if (m_autoApply) ApplyUpdates(0);
+    if (m_autoApply) applyPosted();
     if (AfterPost) AfterPost(*this);
 }
 
@@ -359,7 +359,8 @@ void SClientDataSet::Delete() {
     m_eof = m_bof = m_records.empty();
     calculateCurrent();
     notifyDataChange(nullptr);
-    if (m_autoApply) ApplyUpdates(0);
+    if (m_autoApply && record.status != TUpdateStatus::usInserted)
+        applyRecords(0, &m_deleted.back());
     if (AfterDelete) AfterDelete(*this);
     if (AfterScroll) AfterScroll(*this);
 }

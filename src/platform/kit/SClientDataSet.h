@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -114,6 +115,28 @@ public:
     int ApplyUpdates(int maxErrors);
     void CancelUpdates();
 
+    // The current record's change was refused because somebody else changed or deleted the
+    // row since it was read.
+    bool HasConflict() const;
+    struct TReconcile {
+        QStringList fields;                    // the data fields, in order
+        appserver::Row mine;                   // the record as the user left it
+        std::optional<appserver::Row> theirs;  // as it is on the server; none: deleted there
+        QStringList differing;                 // fields whose values differ
+    };
+    // Reads the server's row for the current record's conflict.
+    TReconcile ReconcileInfo();
+    // Sends the user's values over the server's present row, which the server checks again
+    // (an insert when the row is gone). Returns how many refusals remain (0: saved).
+    int KeepMyChanges(const TReconcile& info);
+    // Drops the user's change: the record takes the server's values, or goes when the row
+    // was deleted there.
+    void TakeServerValues(const TReconcile& info);
+    // Runs when an automatic apply refuses the posted record for a conflict; the handler may
+    // resolve it (keep or take). A conflict still pending, or a change dropped, then raises
+    // EReconcileError so that what follows a post does not run.
+    DataSetEvent OnReconcileError;
+
     // Orders the rows by one field (nulls first); the current record stays current.
     void SortBy(const QString& fieldName, bool ascending = true);
 
@@ -146,6 +169,7 @@ private:
         QString error;
         appserver::Row calc;
         bool calcValid = false;
+        bool conflict = false;  // refused because somebody else changed or deleted the row
     };
 
     SField& addField(const QString& name, FieldType type, int size, bool calculated);
@@ -177,7 +201,12 @@ private:
     const KeyIndex& textIndexFor(const SField& field);
     QList<SField*> keyFieldList(const QString& keyFields) const;
 
-    appserver::Delta buildDelta(std::vector<Record*>& sources);
+    appserver::FieldDefs deltaFields() const;
+    appserver::Row pickData(const appserver::Row& values) const;
+    // The change log's rows, or only one record's.
+    appserver::Delta buildDelta(std::vector<Record*>& sources, const Record* only = nullptr);
+    int applyRecords(int maxErrors, const Record* only);
+    void applyPosted();
 
     void attach(SDataSource* source);
     void detach(SDataSource* source);
@@ -206,6 +235,7 @@ private:
 
     std::vector<Record> m_records;
     std::vector<Record> m_deleted;
+    bool m_changeDropped = false;  // a reconcile took the server's values
     int m_current = -1;
     bool m_eof = true;
     bool m_bof = true;

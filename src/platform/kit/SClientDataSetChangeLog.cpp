@@ -26,21 +26,30 @@ int SClientDataSet::ChangeCount() const {
     return static_cast<int>(pending + static_cast<qsizetype>(m_deleted.size()));
 }
 
-appserver::Delta SClientDataSet::buildDelta(std::vector<Record*>& sources) {
-    appserver::Delta delta;
+appserver::FieldDefs SClientDataSet::deltaFields() const {
+    appserver::FieldDefs fields;
     for (const SField* field : std::as_const(m_dataFields)) {
         const appserver::FieldDef& column = m_columns.at(field->m_index);
-        delta.fields.append({field->FieldName(), field->DataType(), field->Size(),
-                             field->IsKey() || column.key, field->Required()});
+        fields.append({field->FieldName(), field->DataType(), field->Size(),
+                       field->IsKey() || column.key, field->Required()});
     }
-    auto pick = [this](const appserver::Row& values) {
-        appserver::Row picked;
-        picked.reserve(m_dataFields.size());
-        for (const SField* field : std::as_const(m_dataFields))
-            picked.append(values.at(field->m_index));
-        return picked;
-    };
+    return fields;
+}
+
+appserver::Row SClientDataSet::pickData(const appserver::Row& values) const {
+    appserver::Row picked;
+    picked.reserve(m_dataFields.size());
+    for (const SField* field : std::as_const(m_dataFields))
+        picked.append(values.at(field->m_index));
+    return picked;
+}
+
+appserver::Delta SClientDataSet::buildDelta(std::vector<Record*>& sources, const Record* only) {
+    appserver::Delta delta;
+    delta.fields = deltaFields();
+    const auto pick = [this](const appserver::Row& values) { return pickData(values); };
     for (Record& record : m_records) {
+        if (only && &record != only) continue;
         if (record.status == TUpdateStatus::usInserted) {
             delta.rows.append({appserver::ChangeKind::Insert, {}, pick(record.values)});
             sources.push_back(&record);
@@ -51,6 +60,7 @@ appserver::Delta SClientDataSet::buildDelta(std::vector<Record*>& sources) {
         }
     }
     for (Record& record : m_deleted) {
+        if (only && &record != only) continue;
         delta.rows.append({appserver::ChangeKind::Delete, pick(record.original), {}});
         sources.push_back(&record);
     }
@@ -60,8 +70,31 @@ appserver::Delta SClientDataSet::buildDelta(std::vector<Record*>& sources) {
 int SClientDataSet::ApplyUpdates(int maxErrors) {
     checkActive();
     CheckBrowseMode();
+    return applyRecords(maxErrors, nullptr);
+}
+
+// A save sends only its own record: a change refused earlier stays pending with its error
+// and never takes another record's save down with it.
+void SClientDataSet::applyPosted() {
+    const auto posted = static_cast<size_t>(m_current);
+    try {
+        applyRecords(0, &m_records[posted]);
+    } catch (const EReconcileError&) {
+        if (!OnReconcileError || !m_records[posted].conflict) throw;
+        const QString refusal = m_records[posted].error;
+        m_changeDropped = false;
+        OnReconcileError(*this);
+        if (std::exchange(m_changeDropped, false))
+            throw EReconcileError(
+                u"Se descartaron sus cambios: el registro quedó como está en el servidor"_s);
+        if (HasConflict() || !RecordError().isEmpty())
+            throw EReconcileError(RecordError().isEmpty() ? refusal : RecordError());
+    }
+}
+
+int SClientDataSet::applyRecords(int maxErrors, const Record* only) {
     std::vector<Record*> sources;
-    const appserver::Delta delta = buildDelta(sources);
+    const appserver::Delta delta = buildDelta(sources, only);
     if (delta.rows.isEmpty()) return 0;
     if (!m_remoteServer)
         throw EDatabaseError(
@@ -75,6 +108,7 @@ int SClientDataSet::ApplyUpdates(int maxErrors) {
         if (error.row < 0 || error.row >= static_cast<int>(sources.size())) continue;
         refused[static_cast<size_t>(error.row)] = true;
         sources[static_cast<size_t>(error.row)]->error = error.message;
+        sources[static_cast<size_t>(error.row)]->conflict = error.conflict;
         if (!messages.contains(error.message)) messages.append(error.message);
     }
     if (result.committed) {
@@ -89,6 +123,7 @@ int SClientDataSet::ApplyUpdates(int maxErrors) {
             record.status = TUpdateStatus::usUnmodified;
             record.original.clear();
             record.error.clear();
+            record.conflict = false;
         }
         std::erase_if(m_deleted, [&](const Record& r) {
             return std::find(appliedDeletions.begin(), appliedDeletions.end(), &r) !=
@@ -98,6 +133,100 @@ int SClientDataSet::ApplyUpdates(int maxErrors) {
     const int refusals = static_cast<int>(result.errors.size());
     if (!result.committed && refusals > 0) throw EReconcileError(messages.join(u'\n'));
     return refusals;
+}
+
+namespace {
+
+// Equal as the user sees them: fixed text is blank-padded by the server.
+bool sameValue(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
+    if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
+        return a.toString().trimmed() == b.toString().trimmed();
+    return a == b;
+}
+
+}  // namespace
+
+bool SClientDataSet::HasConflict() const {
+    if (!Active() || m_current < 0 || Editing()) return false;
+    const Record& record = m_records[static_cast<size_t>(m_current)];
+    return record.conflict && record.status != TUpdateStatus::usUnmodified;
+}
+
+SClientDataSet::TReconcile SClientDataSet::ReconcileInfo() {
+    if (!HasConflict())
+        throw EDatabaseError(
+            u"%1: El registro actual no tiene cambios rechazados que conciliar"_s.arg(
+                objectName()));
+    if (!m_remoteServer)
+        throw EDatabaseError(
+            u"%1: Falta la conexión con el servidor de aplicaciones"_s.arg(objectName()));
+    const Record& record = m_records[static_cast<size_t>(m_current)];
+    TReconcile info;
+    for (const SField* field : std::as_const(m_dataFields)) info.fields.append(field->FieldName());
+    info.mine = pickData(record.values);
+    const appserver::Row& key =
+        record.status == TUpdateStatus::usInserted ? record.values : record.original;
+    info.theirs =
+        m_remoteServer->AppServer().currentRow(m_providerName, deltaFields(), pickData(key));
+    for (qsizetype i = 0; i < info.fields.size(); ++i) {
+        const QVariant& mine = info.mine.at(i);
+        const QVariant theirs = info.theirs ? info.theirs->at(i) : QVariant();
+        if (!info.theirs || !sameValue(mine, theirs)) info.differing.append(info.fields.at(i));
+    }
+    return info;
+}
+
+// Only the fields the user changed go over the server's row; the others take its values.
+int SClientDataSet::KeepMyChanges(const TReconcile& info) {
+    if (!HasConflict()) return 0;
+    Record& record = m_records[static_cast<size_t>(m_current)];
+    if (info.theirs && record.status == TUpdateStatus::usModified) {
+        const appserver::Row read = record.original;
+        record.original = record.values;
+        for (qsizetype i = 0; i < m_dataFields.size(); ++i) {
+            const int column = m_dataFields.at(i)->m_index;
+            if (sameValue(record.values.at(column), read.at(column)))
+                record.values[column] = info.theirs->at(i);
+            record.original[column] = info.theirs->at(i);
+        }
+    } else if (info.theirs) {
+        record.original = record.values;
+        for (qsizetype i = 0; i < m_dataFields.size(); ++i)
+            record.original[m_dataFields.at(i)->m_index] = info.theirs->at(i);
+        record.status = TUpdateStatus::usModified;
+    } else {
+        record.original.clear();
+        record.status = TUpdateStatus::usInserted;
+    }
+    record.conflict = false;
+    record.calcValid = false;
+    const int refusals = applyRecords(-1, &record);
+    calculateCurrent();
+    notifyDataChange(nullptr);
+    return refusals;
+}
+
+void SClientDataSet::TakeServerValues(const TReconcile& info) {
+    if (!HasConflict()) return;
+    Record& record = m_records[static_cast<size_t>(m_current)];
+    if (info.theirs) {
+        for (qsizetype i = 0; i < m_dataFields.size(); ++i)
+            record.values[m_dataFields.at(i)->m_index] = info.theirs->at(i);
+        record.original.clear();
+        record.status = TUpdateStatus::usUnmodified;
+        record.error.clear();
+        record.conflict = false;
+        record.calcValid = false;
+    } else {
+        m_records.erase(m_records.begin() + m_current);
+        m_current = std::min(m_current, recordCountInternal() - 1);
+        m_eof = m_bof = m_records.empty();
+    }
+    m_changeDropped = true;
+    m_indexes.clear();
+    calculateCurrent();
+    notifyDataChange(nullptr);
 }
 
 void SClientDataSet::CancelUpdates() {
@@ -112,6 +241,7 @@ void SClientDataSet::CancelUpdates() {
         }
         record.status = TUpdateStatus::usUnmodified;
         record.error.clear();
+        record.conflict = false;
     }
     for (Record& record : m_deleted) {
         record.values = std::move(record.original);
