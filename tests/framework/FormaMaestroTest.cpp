@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -22,6 +23,7 @@
 #include "kit/KitError.h"
 #include "kit/SDCOMConnection.h"
 #include "kit/SDataSource.h"
+#include "kit/widgets/ReconcileDialog.h"
 #include "kit/widgets/TVelmarDBgrid.h"
 #include "report/Report.h"
 
@@ -212,6 +214,98 @@ TEST_P(FormaMaestroTest, AHostFilterOfThousandsOfTermsRuns) {
     ASSERT_TRUE(form.QryNmPesun.Active());
     EXPECT_GT(form.QryNmPesun.RecordCount(), 0);
     EXPECT_EQ(form.QryNmPesun.RecordCount(), workers(2) - 1);
+}
+
+// A save refused because somebody else changed the record: the reconcile dialog shows at
+// once, the menu reaches the refused record later, and a company change asks first about
+// what is pending.
+TEST_P(FormaMaestroTest, ARefusedSaveIsReconciledAndACompanyChangeAsksFirst) {
+    const QString changedByOther = u"El registro fue modificado o eliminado por otro usuario"_s;
+    FormaDePrueba form(datos);
+    form.show();
+    ASSERT_EQ(form.CodigoEmpresa(), 1);
+    kit::SClientDataSet& workers = form.QryNmPesun;
+    ASSERT_FALSE(workers.IsEmpty());
+    const QVariantList key{workers.FieldByName(u"COD_EMPR"_s)->Value(),
+                           workers.FieldByName(u"COD_EMPL"_s)->Value(),
+                           workers.FieldByName(u"NRO_CONT"_s)->Value()};
+    const QString where = u" WHERE COD_EMPR = ? AND COD_EMPL = ? AND NRO_CONT = ?"_s;
+    database->exec(u"UPDATE NM_PESUN SET SCT_SALU = '0'"_s + where, key);
+    workers.Close();
+    workers.Open();
+    ASSERT_TRUE(workers.Locate(u"COD_EMPR;COD_EMPL;NRO_CONT"_s, key));
+    const auto onServer = [&](const QString& column) {
+        return database->value(u"SELECT %1 FROM NM_PESUN"_s.arg(column) + where, key)
+            .toString()
+            .trimmed();
+    };
+    const auto stampedBehind = [&](const QString& user) {
+        database->exec(u"UPDATE NM_PESUN SET ACT_USUA = ?"_s + where, QVariantList{user} + key);
+    };
+    const auto postMine = [&](const QString& sctr) {
+        workers.Edit();
+        workers.FieldByName(u"SCT_SALU"_s)->SetAsString(sctr);
+        return errorOf([&] { workers.Post(); });
+    };
+
+    int reconcileAnswer = kit::ReconcileDialog::Cancel;
+    int boxAnswer = QMessageBox::Cancel;
+    int reconcileDialogs = 0;
+    QStringList differing, asked;
+    const kit::ScopedDialogHook hook([&](QDialog& dialog) {
+        if (auto* reconcile = qobject_cast<kit::ReconcileDialog*>(&dialog)) {
+            ++reconcileDialogs;
+            auto* table = reconcile->findChild<QTableWidget*>(u"campos"_s);
+            differing.clear();
+            for (int row = 0; row < table->rowCount(); ++row)
+                if (table->item(row, 0)->font().bold())
+                    differing.append(table->item(row, 0)->text());
+            return reconcileAnswer;
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog)) asked.append(box->text());
+        return boxAnswer;
+    });
+
+    stampedBehind(u"OTRO1"_s);
+    EXPECT_EQ(postMine(u"1"_s), changedByOther);
+    EXPECT_EQ(reconcileDialogs, 1);
+    EXPECT_EQ(differing, (QStringList{u"Usuario"_s, u"SCTR Salud"_s}));
+    EXPECT_TRUE(workers.HasConflict());
+
+    // Staying keeps the company and the change.
+    form.cmbEmpresa->setCurrentIndex(form.cmbEmpresa->findData(2));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.first().contains(u"rechazados por el servidor"_s))
+        << asked.first().toStdString();
+    EXPECT_EQ(form.CodigoEmpresa(), 1);
+    EXPECT_EQ(framework::HostApplication::instance().Tag(), 1);
+    EXPECT_TRUE(workers.HasConflict());
+
+    // Later, from the menu: the server's values.
+    reconcileAnswer = kit::ReconcileDialog::TakeTheirs;
+    form.Conciliar1->trigger();
+    EXPECT_EQ(reconcileDialogs, 2);
+    EXPECT_EQ(workers.FieldByName(u"ACT_USUA"_s)->AsString().trimmed(), u"OTRO1"_s);
+    EXPECT_EQ(workers.ChangeCount(), 0);
+
+    // Keeping mine puts it over the other user's change.
+    reconcileAnswer = kit::ReconcileDialog::KeepMine;
+    stampedBehind(u"OTRO2"_s);
+    EXPECT_EQ(postMine(u"2"_s), QString());
+    EXPECT_EQ(onServer(u"SCT_SALU"_s), u"2"_s);
+    EXPECT_EQ(onServer(u"ACT_USUA"_s), u"OTRO2"_s);
+
+    // Pending again; discarding it lets the company change go on.
+    reconcileAnswer = kit::ReconcileDialog::Cancel;
+    stampedBehind(u"OTRO3"_s);
+    EXPECT_EQ(postMine(u"1"_s), changedByOther);
+    boxAnswer = QMessageBox::No;
+    form.cmbEmpresa->setCurrentIndex(form.cmbEmpresa->findData(2));
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(form.CodigoEmpresa(), 2);
+    EXPECT_EQ(framework::HostApplication::instance().Tag(), 2);
+    EXPECT_EQ(workers.ChangeCount(), 0);
+    EXPECT_EQ(onServer(u"SCT_SALU"_s), u"2"_s);
 }
 
 TEST_P(FormaMaestroTest, ClosingWithAnUnsavedRecordAsksWhatToDoWithIt) {

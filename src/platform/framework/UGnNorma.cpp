@@ -41,6 +41,8 @@
 #include "kit/SDCOMConnection.h"
 #include "kit/SDataSource.h"
 #include "kit/widgets/DialogRunner.h"
+#include "kit/widgets/PendingChanges.h"
+#include "kit/widgets/ReconcileDialog.h"
 #include "kit/widgets/TVNavegador.h"
 #include "kit/widgets/TVNotas.h"
 #include "kit/widgets/TVelmarDBgrid.h"
@@ -114,6 +116,9 @@ TfrmFormaMaestro::TfrmFormaMaestro(QWidget* parent)
     Archivo1->addSeparator();
     ExportarExcel1 = menuAction(Archivo1, u"ExportarExcel1"_s, u"Exportar a &Excel (.xlsx)…"_s);
     ExportarCsv1 = menuAction(Archivo1, u"ExportarCsv1"_s, u"Exportar a &CSV…"_s);
+    Archivo1->addSeparator();
+    Conciliar1 =
+        menuAction(Archivo1, u"Conciliar1"_s, u"C&onciliar un cambio rechazado por el servidor…"_s);
     Archivo1->addSeparator();
     Salir1 = menuAction(Archivo1, u"Salir1"_s, u"&Salir"_s);
     // The record's keys, shown in the menu. Esc also cancels from the detail panel, after it
@@ -234,8 +239,12 @@ TfrmFormaMaestro::TfrmFormaMaestro(QWidget* parent)
     const auto action = [this](void (TfrmFormaMaestro::*handler)()) {
         return [this, handler] { ErrorDisplay::Run([this, handler] { (this->*handler)(); }); };
     };
-    connect(cmbEmpresa, &QComboBox::currentIndexChanged, this,
-            action(&TfrmFormaMaestro::cmbEmpresaChange));
+    connect(cmbEmpresa, &QComboBox::currentIndexChanged, this, [this] {
+        ErrorDisplay::Run([this] {
+            if (cambioDeEmpresaConfirmado()) cmbEmpresaChange();
+        });
+    });
+    connect(Conciliar1, &QAction::triggered, this, action(&TfrmFormaMaestro::conciliarRegistro));
     connect(dtsFrm, &kit::SDataSource::DataChange, this,
             [this](kit::SField* field) { dtsFrmDataChange(field); });
     connect(dtsFrm, &kit::SDataSource::StateChange, this, [this] { mostrarEstado(); });
@@ -267,6 +276,7 @@ TfrmFormaMaestro::~TfrmFormaMaestro() {
     disconnect(dtsFrm, nullptr, this, nullptr);
     disconnect(cmbEmpresa, nullptr, this, nullptr);
     DBGFrm->OnKeyPress = nullptr;
+    if (kit::SClientDataSet* dataSet = dtsFrm->DataSet()) dataSet->OnReconcileError = nullptr;
     // The worker dataset belongs to the module: it gets back the statement it came with.
     if (kit::SClientDataSet* dataSet = dtsFrm->DataSet(); dataSet && m_sentenciaTomada)
         dataSet->SetCommandText(m_sentenciaDiseno);
@@ -287,6 +297,11 @@ void TfrmFormaMaestro::FormCreate() {
     if (kit::SClientDataSet* dataSet = dtsFrm->DataSet(); dataSet && DBQbe1->Dataset() != dataSet)
         DBQbe1->SetDataset(dataSet);
 
+    // A save refused because somebody else changed the record is shown to the user at once.
+    if (kit::SClientDataSet* dataSet = dtsFrm->DataSet())
+        dataSet->OnReconcileError = [this](kit::SClientDataSet& refused) {
+            kit::ReconcileDialog::Run(refused, this);
+        };
     construirMenuCampos();
     cargarEmpresas();
     mostrarEstado();
@@ -345,38 +360,44 @@ QString TfrmFormaMaestro::NombreEmpresa() const {
 
 void TfrmFormaMaestro::closeEvent(QCloseEvent* event) {
     kit::SClientDataSet* workers = dtsFrm->DataSet();
-    if (workers && workers->Editing()) {
-        try {
-            workers->UpdateRecord();
-            if (!workers->Modified()) {
-                workers->Cancel();
-            } else {
-                QMessageBox question(QMessageBox::Question, windowTitle(),
-                                     u"El registro tiene cambios sin guardar. ¿Desea guardarlos?"_s,
-                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                     this);
-                question.button(QMessageBox::Yes)->setText(u"Guardar"_s);
-                question.button(QMessageBox::No)->setText(u"Descartar"_s);
-                question.button(QMessageBox::Cancel)->setText(u"Cancelar"_s);
-                switch (kit::DialogRunner::run(question)) {
-                    case QMessageBox::Yes:
-                        workers->Post();
-                        break;
-                    case QMessageBox::No:
-                        workers->Cancel();
-                        break;
-                    default:
-                        event->ignore();
-                        return;
-                }
-            }
-        } catch (...) {
-            ErrorDisplay::showCurrentException();
+    try {
+        if (workers && !kit::resolvePendingChanges(*workers, this)) {
             event->ignore();
             return;
         }
+    } catch (...) {
+        ErrorDisplay::showCurrentException();
+        event->ignore();
+        return;
     }
     QWidget::closeEvent(event);
+}
+
+// Another company drops what the worker dataset holds: pending changes are asked about
+// first, and staying puts the selector back on the company that is open.
+bool TfrmFormaMaestro::cambioDeEmpresaConfirmado() {
+    kit::SClientDataSet* dataSet = dtsFrm->DataSet();
+    const int abierta = HostApplication::instance().Tag();
+    if (!dataSet || abierta == 0 || abierta == CodigoEmpresa()) return true;
+    const auto volver = [&] {
+        const QSignalBlocker blocker(cmbEmpresa);
+        cmbEmpresa->setCurrentIndex(cmbEmpresa->findData(abierta));
+    };
+    try {
+        if (kit::resolvePendingChanges(*dataSet, this)) return true;
+    } catch (...) {
+        volver();
+        throw;
+    }
+    volver();
+    return false;
+}
+
+void TfrmFormaMaestro::conciliarRegistro() {
+    kit::SClientDataSet* dataSet = dtsFrm->DataSet();
+    if (!dataSet || !dataSet->HasConflict())
+        throw FrameworkError(u"El registro actual no tiene cambios rechazados por el servidor"_s);
+    kit::ReconcileDialog::Run(*dataSet, this);
 }
 
 void TfrmFormaMaestro::showEvent(QShowEvent* event) {

@@ -129,6 +129,7 @@ public:
     QAction* PrepararPgina1;
     QAction* ExportarExcel1;
     QAction* ExportarCsv1;
+    QAction* Conciliar1;
     QAction* Salir1;
     QMenu* Registro1;
     QAction* Nuevo1;
@@ -140,7 +141,8 @@ protected:
     // Between the master grid (0) and the module's detail panel (1).
     QSplitter* splitter() const { return m_splitter; }
     void showEvent(QShowEvent* event) override;
-    // A worker record with changes is not dropped without asking whether to save it.
+    // A worker record with changes, or changes pending or refused, are not dropped without
+    // asking whether to save them.
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -155,6 +157,8 @@ private:
     bool exportar(ExportSink& sink);
     void mostrarEstado();
     void buscar(const QString& text);
+    bool cambioDeEmpresaConfirmado();
+    void conciliarRegistro();
 
     QToolBar* m_toolBar;
     QSplitter* m_splitter;

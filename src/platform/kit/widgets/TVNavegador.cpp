@@ -7,6 +7,7 @@
 #include <QStyle>
 
 #include "DialogRunner.h"
+#include "PendingChanges.h"
 #include "WidgetError.h"
 #include "kit/SDataSource.h"
 
@@ -168,10 +169,7 @@ void TVNavegador::BtnClick(TNavigateBtn button) {
 }
 
 void TVNavegador::refresh(SClientDataSet& dataSet) {
-    if (dataSet.ChangeCount() > 0)
-        throw EWidgetError(
-            u"Hay cambios sin aplicar en %1: grábelos o cancélelos antes de refrescar"_s.arg(
-                dataSet.objectName()));
+    if (!resolvePendingChanges(dataSet, window())) return;
     const int recNo = dataSet.RecNo();
     dataSet.Close();
     dataSet.Open();

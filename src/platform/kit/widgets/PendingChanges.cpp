@@ -1,0 +1,51 @@
+#include "PendingChanges.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "DialogRunner.h"
+#include "WidgetError.h"
+#include "kit/SClientDataSet.h"
+
+using namespace Qt::StringLiterals;
+
+namespace kit {
+
+bool resolvePendingChanges(SClientDataSet& dataSet, QWidget* parent) {
+    if (!dataSet.Active()) return true;
+    if (dataSet.Editing()) {
+        dataSet.UpdateRecord();
+        if (!dataSet.Modified()) dataSet.Cancel();
+    }
+    const bool editing = dataSet.Editing();
+    const int pending = dataSet.ChangeCount();
+    if (!editing && pending == 0) return true;
+
+    const QString text =
+        editing
+            ? u"El registro tiene cambios sin guardar. ¿Desea guardarlos?"_s
+            : u"Hay %1 cambios sin guardar o rechazados por el servidor. ¿Desea guardarlos?"_s.arg(
+                  pending);
+    QMessageBox question(QMessageBox::Question, parent ? parent->windowTitle() : QString(), text,
+                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    question.button(QMessageBox::Yes)->setText(u"Guardar"_s);
+    question.button(QMessageBox::No)->setText(u"Descartar"_s);
+    question.button(QMessageBox::Cancel)->setText(u"Cancelar"_s);
+    switch (DialogRunner::run(question)) {
+        case QMessageBox::Yes:
+            if (dataSet.Editing()) dataSet.Post();
+            if (dataSet.ChangeCount() > 0 && dataSet.ApplyUpdates(-1) > 0)
+                throw EWidgetError(
+                    u"El servidor rechazó algunos cambios, que siguen pendientes: concílielos o "
+                    u"descártelos"_s);
+            return true;
+        case QMessageBox::No:
+            if (dataSet.Editing()) dataSet.Cancel();
+            dataSet.CancelUpdates();
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace kit
