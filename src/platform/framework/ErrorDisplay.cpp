@@ -9,6 +9,7 @@
 
 #include "FrameworkError.h"
 #include "HostApplication.h"
+#include "kit/ErrorHandler.h"
 #include "kit/widgets/DialogRunner.h"
 
 using namespace Qt::StringLiterals;
@@ -58,6 +59,8 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
         delete qt;
         qWarning("No se encontró la traducción de Qt al español (paquete qt6-translations-l10n)");
     }
+    // The kit's widgets show what fails inside them through the same display.
+    kit::setErrorHandler([] { ErrorDisplay::showCurrentException(); });
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

@@ -1,5 +1,7 @@
 #include "DataLink.h"
 
+#include "kit/ErrorHandler.h"
+
 namespace kit {
 
 DataLink::DataLink(QObject* parent) : QObject(parent) {}
@@ -12,13 +14,19 @@ void DataLink::SetDataSource(SDataSource* dataSource) {
     m_dataSource = dataSource;
     if (dataSource) {
         m_dataChange = connect(dataSource, &SDataSource::DataChange, this, [this](SField* field) {
-            if (OnDataChange) OnDataChange(field);
+            guarded([&] {
+                if (OnDataChange) OnDataChange(field);
+            });
         });
         m_stateChange = connect(dataSource, &SDataSource::StateChange, this, [this] {
-            if (OnStateChange) OnStateChange();
+            guarded([&] {
+                if (OnStateChange) OnStateChange();
+            });
         });
         m_updateData = connect(dataSource, &SDataSource::UpdateData, this, [this] {
-            if (OnUpdateData) OnUpdateData();
+            guarded([&] {
+                if (OnUpdateData) OnUpdateData();
+            });
         });
     }
     if (OnStateChange) OnStateChange();

@@ -1,5 +1,7 @@
 #include "TDBCheckBox.h"
 
+#include "kit/ErrorHandler.h"
+
 using namespace Qt::StringLiterals;
 
 namespace kit {
@@ -31,7 +33,7 @@ void TDBCheckBox::updateState() { setEnabled(!m_readOnly && m_link.CanModify(tru
 
 void TDBCheckBox::nextCheckState() {
     if (m_readOnly) return;
-    m_link.Write(isChecked() ? m_valueUnchecked : m_valueChecked);
+    guarded([this] { m_link.Write(isChecked() ? m_valueUnchecked : m_valueChecked); });
 }
 
 }  // namespace kit

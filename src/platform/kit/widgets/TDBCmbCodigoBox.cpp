@@ -1,11 +1,14 @@
 #include "TDBCmbCodigoBox.h"
 
+#include "kit/ErrorHandler.h"
+
 namespace kit {
 
 TDBCmbCodigoBox::TDBCmbCodigoBox(QWidget* parent) : TVrCmbCodigo(parent), FieldBinding(this) {
     m_link.OnDataChange = [this] { showField(); };
     m_link.OnStateChange = [this] { updateState(); };
-    connect(this, &QComboBox::activated, this, &TDBCmbCodigoBox::choose);
+    connect(this, &QComboBox::activated, this,
+            [this](int index) { guarded([&] { choose(index); }); });
     showField();
 }
 

@@ -1,11 +1,14 @@
 #include "TDBComboBox.h"
 
+#include "kit/ErrorHandler.h"
+
 namespace kit {
 
 TDBComboBox::TDBComboBox(QWidget* parent) : QComboBox(parent), FieldBinding(this) {
     m_link.OnDataChange = [this] { showField(); };
     m_link.OnStateChange = [this] { updateState(); };
-    connect(this, &QComboBox::activated, this, &TDBComboBox::choose);
+    connect(this, &QComboBox::activated, this,
+            [this](int index) { guarded([&] { choose(index); }); });
     showField();
 }
 

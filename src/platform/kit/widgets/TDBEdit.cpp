@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+#include "kit/ErrorHandler.h"
+
 namespace kit {
 
 TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent), FieldBinding(this) {
@@ -87,6 +89,10 @@ bool TDBEdit::opensLookup(const QKeyEvent& event) const {
 }
 
 void TDBEdit::keyPressEvent(QKeyEvent* event) {
+    guarded([&] { pressKey(event); });
+}
+
+void TDBEdit::pressKey(QKeyEvent* event) {
     if (opensLookup(*event)) {
         if (m_lookupButton && m_lookupButton->isEnabled() && m_lookupButton->isVisible())
             m_lookupButton->click();
@@ -116,19 +122,23 @@ void TDBEdit::keyPressEvent(QKeyEvent* event) {
 
 void TDBEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
-    if (!m_typed) showField();
+    guarded([this] {
+        if (!m_typed) showField();
+    });
 }
 
 void TDBEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    if (m_typed)
-        UpdateRecord();
-    else
-        showField();
+    guarded([this] {
+        if (m_typed)
+            UpdateRecord();
+        else
+            showField();
+    });
     // The focus going to another window (a message, a menu) does not leave the edit.
     const bool left =
         event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
-    if (left && OnExit) OnExit();
+    if (left && OnExit) guarded(OnExit);
 }
 
 void TDBEdit::UpdateRecord() {

@@ -2,6 +2,8 @@
 
 #include <QGridLayout>
 
+#include "kit/ErrorHandler.h"
+
 namespace kit {
 
 TDBRadioGroup::TDBRadioGroup(QWidget* parent) : TDBRadioGroup(QString(), parent) {}
@@ -11,7 +13,8 @@ TDBRadioGroup::TDBRadioGroup(const QString& caption, QWidget* parent)
     setLayout(new QGridLayout);
     m_link.OnDataChange = [this] { showField(); };
     m_link.OnStateChange = [this] { updateState(); };
-    connect(&m_group, &QButtonGroup::idClicked, this, &TDBRadioGroup::choose);
+    connect(&m_group, &QButtonGroup::idClicked, this,
+            [this](int index) { guarded([&] { choose(index); }); });
 }
 
 void TDBRadioGroup::SetItems(const QStringList& items) {

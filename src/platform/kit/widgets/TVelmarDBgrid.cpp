@@ -6,6 +6,7 @@
 #include <QScopedValueRollback>
 
 #include "GridDelegate.h"
+#include "kit/ErrorHandler.h"
 #include "kit/SDataSource.h"
 
 namespace kit {
@@ -32,7 +33,8 @@ TVelmarDBgrid::TVelmarDBgrid(QWidget* parent)
     verticalHeader()->setMinimumWidth(fontMetrics().horizontalAdvance(u'W') * 2);
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TVelmarDBgrid::titleClicked);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int section) { guarded([&] { titleClicked(section); }); });
     m_columns.m_onChanged = [this] {
         m_model.synchronize();
         applyColumns();
@@ -168,13 +170,17 @@ void TVelmarDBgrid::currentChanged(const QModelIndex& current, const QModelIndex
     if (dataSet->IsEmpty()) return;  // the blank row stands for no record
     int row = current.row();
     if (row == dataSet->RecNo() - 1) return;
+    guarded([&] { moveTo(*dataSet, row); });
+}
+
+void TVelmarDBgrid::moveTo(SClientDataSet& dataSet, int row) {
     try {
         // Leaving the record may post it or drop an untouched new one (a row less above).
-        const int rowsBefore = dataSet->RecordCount();
-        const int left = dataSet->RecNo() - 1;
-        dataSet->CheckBrowseMode();
-        if (dataSet->RecordCount() < rowsBefore && left < row) --row;
-        dataSet->SetRecNo(row + 1);
+        const int rowsBefore = dataSet.RecordCount();
+        const int left = dataSet.RecNo() - 1;
+        dataSet.CheckBrowseMode();
+        if (dataSet.RecordCount() < rowsBefore && left < row) --row;
+        dataSet.SetRecNo(row + 1);
     } catch (...) {
         QMetaObject::invokeMethod(
             this, [this] { followCursor(); }, Qt::QueuedConnection);
@@ -251,7 +257,9 @@ void TVelmarDBgrid::keyPressEvent(QKeyEvent* event) {
         }
     }
     QKeyEvent* replaced = nullptr;
-    if (!filterKey(*event, replaced)) {
+    bool pass = false;  // a key whose handler failed goes no further
+    guarded([&] { pass = filterKey(*event, replaced); });
+    if (!pass) {
         event->accept();
         return;
     }
@@ -265,7 +273,9 @@ bool TVelmarDBgrid::eventFilter(QObject* watched, QEvent* event) {
         return QTableView::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     QKeyEvent* replaced = nullptr;
-    if (!filterKey(*key, replaced)) return true;
+    bool pass = false;
+    guarded([&] { pass = filterKey(*key, replaced); });
+    if (!pass) return true;
     if (!replaced) return QTableView::eventFilter(watched, event);
     const std::unique_ptr<QKeyEvent> owned(replaced);
     const QScopedValueRollback keyFiltered(m_keyFiltered, true);

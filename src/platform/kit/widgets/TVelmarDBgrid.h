@@ -60,6 +60,7 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void moveTo(SClientDataSet& dataSet, int row);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
