@@ -188,6 +188,8 @@ private:
 
     void calculateCurrent();
     void calculateRow(int row);
+    // Checks a row read without moving and computes its calculated fields; false: no such row.
+    bool prepareRead(int row, const SField& field);
     void runCalcFields(appserver::Row& calcBuffer, int peekRow);
 
     // Exact-match index over one key set: canonical key text -> first row holding it. A text

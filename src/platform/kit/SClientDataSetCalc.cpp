@@ -32,21 +32,22 @@ void SClientDataSet::calculateRow(int row) {
     record.calcValid = true;
 }
 
-QVariant SClientDataSet::ValueAt(int row, const SField& field) {
+bool SClientDataSet::prepareRead(int row, const SField& field) {
     checkActive();
-    if (row < 0 || row >= recordCountInternal()) return {};
-    if (row == m_current) return field.Value();
-    if (field.Calculated()) calculateRow(row);
-    const QScopedValueRollback peek(m_peek, row);
+    if (row < 0 || row >= recordCountInternal()) return false;
+    if (row != m_current && field.Calculated()) calculateRow(row);
+    return true;
+}
+
+QVariant SClientDataSet::ValueAt(int row, const SField& field) {
+    if (!prepareRead(row, field)) return {};
+    const QScopedValueRollback peek(m_peek, row == m_current ? m_peek : row);
     return field.Value();
 }
 
 QString SClientDataSet::DisplayTextAt(int row, const SField& field) {
-    checkActive();
-    if (row < 0 || row >= recordCountInternal()) return {};
-    if (row == m_current) return field.DisplayText();
-    if (field.Calculated()) calculateRow(row);
-    const QScopedValueRollback peek(m_peek, row);
+    if (!prepareRead(row, field)) return {};
+    const QScopedValueRollback peek(m_peek, row == m_current ? m_peek : row);
     return field.DisplayText();
 }
 
