@@ -133,7 +133,7 @@ private:
         TableWriter companies(m_db, u"GN_EMPRE"_s);
         companies.insert({{u"COD_EMPR"_s, m_options.company},
                           {u"NOM_EMPR"_s, u"CORPORACIÓN DE PRUEBAS DE VOLUMEN S.A."_s},
-                          {u"NIT_EMPR"_s, u"20999999991"_s},
+                          {u"NIT_EMPR"_s, u"20999999990"_s},
                           {u"DIR_EMPR"_s, u"AV. REPÚBLICA DE PANAMÁ 3030, SAN ISIDRO, LIMA"_s}});
     }
 
@@ -180,12 +180,16 @@ private:
             const double employee = kFirstEmployee + i;
             const QString surnames = pick(kSurnames) + u' ' + pick(kSurnames);
             const QString internalCode = u"G%1"_s.arg(i + 1, 7, 10, QLatin1Char('0'));
-            employees.insert({{u"COD_EMPR"_s, m_options.company},
-                              {u"COD_EMPL"_s, employee},
-                              {u"COD_INTE"_s, internalCode},
-                              {u"NOM_EMPL"_s, pick(kGivenNames)},
-                              {u"APE_EMPL"_s, surnames},
-                              {u"TIP_DOCU"_s, u"01"_s}});
+            employees.insert(
+                {{u"COD_EMPR"_s, m_options.company},
+                 {u"COD_EMPL"_s, employee},
+                 {u"COD_INTE"_s, internalCode},
+                 {u"NOM_EMPL"_s, pick(kGivenNames)},
+                 {u"APE_EMPL"_s, surnames},
+                 {u"TIP_DOCU"_s, u"01"_s},
+                 {u"SEX_EMPL"_s, i % 2 == 0 ? u"M"_s : u"F"_s},
+                 {u"FEC_NACI"_s, timestamp(QDate(1960 + i % 40, 1 + i % 12, 1 + i % 28))},
+                 {u"TEL_EMPL"_s, QString::number(900000000 + i)}});
 
             const int startYear = 2010 + int(m_random.bounded(14));
             if (i % 5 == 0) {
@@ -205,6 +209,7 @@ private:
                 u"AVENIDA %1 %2 URB. URBANIZACIÓN %3"_s.arg(street, streetNumber, zone);
             const bool eps = i % 7 == 0;
             const int workerType = i % 10 == 0 ? 21 : 20;
+            const int pensionRegime = i % 4 == 0 ? 2 : 21 + int(m_random.bounded(5));
             records.insert({
                 {u"ACT_USUA"_s, fixed(kUser, 8)},
                 {u"ACT_HORA"_s, now},
@@ -217,10 +222,14 @@ private:
                 {u"ESS_VIDA"_s, u"N"_s},
                 {u"DOM_ICIL"_s, u"S"_s},
                 {u"OCU_PACI"_s, workerType == 21 ? 4110 : 9312},
-                {u"REG_PENS"_s, i % 4 == 0 ? 2 : 21 + int(m_random.bounded(5))},
+                {u"REG_PENS"_s, pensionRegime},
                 {u"FEC_INRE"_s, timestamp(QDate(startYear, 2, 1))},
                 {u"SCT_SALU"_s, u"1"_s},
                 {u"SCT_PENS"_s, u"1"_s},
+                // The private pension funds' affiliation number.
+                {u"NUM_CUSS"_s, pensionRegime == 2
+                                    ? QVariant()
+                                    : QVariant(u"6%1"_s.arg(i, 11, 10, QLatin1Char('0')))},
                 {u"TIP_CONT"_s, i % 6 == 0 ? u"09"_s : u"01"_s},
                 {u"REG_ALTE"_s, u"N"_s},
                 {u"JOR_MAXI"_s, u"N"_s},
@@ -280,7 +289,10 @@ private:
                                {u"NOM_FAMI"_s, pick(kGivenNames)},
                                {u"APE_FAMI"_s,
                                 QString(surnames.section(u' ', 0, 0) + u' ' + pick(kSurnames))},
-                               {u"PAR_FAMI"_s, m == 0 ? u"02"_s : u"05"_s}});
+                               {u"PAR_FAMI"_s, m == 0 ? u"02"_s : u"05"_s},
+                               {u"SEX_FAMI"_s, (m == 0) == (i % 2 == 0) ? u"F"_s : u"M"_s},
+                               {u"FEC_NACI"_s, timestamp(m == 0 ? QDate(1965 + i % 35, 3, 10)
+                                                                : QDate(2012 + i % 10, 7, 20))}});
                 dependants.insert({{u"ACT_USUA"_s, kUser},
                                    {u"ACT_HORA"_s, now},
                                    {u"ACT_ESTA"_s, u"A"_s},

@@ -15,10 +15,8 @@ bool allDigits(const QString& value) {
 }
 
 QString dateProblem(const QString& value) {
-    static const QRegularExpression pattern(u"^\\d\\d/\\d\\d/\\d\\d\\d\\d$"_s);
-    if (!pattern.match(value).hasMatch() || !QDate::fromString(value, u"dd/MM/yyyy"_s).isValid())
-        return u"No es una fecha válida: se escribe dd/mm/aaaa"_s;
-    return {};
+    return parseDate(value).isValid() ? QString()
+                                      : u"No es una fecha válida: se escribe dd/mm/aaaa"_s;
 }
 
 }  // namespace

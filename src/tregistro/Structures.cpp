@@ -72,21 +72,46 @@ QString partColumn(const QString& part, int address) {
     return u"%1_DIR%2"_s.arg(part).arg(address);
 }
 
-bool hasPart(S s, const QString& part, int address) {
-    return !s.addressValue(partColumn(part, address)).toString().isEmpty();
+// Column names of an address, built once: they are read for every record.
+struct AddressColumns {
+    QStringList parts;
+    QString department, province, district, country;
+};
+
+const AddressColumns& addressColumns(int address) {
+    static const auto build = [](int n) {
+        AddressColumns columns;
+        for (const QString& part : kAddressParts) columns.parts.append(partColumn(part, n));
+        columns.department = u"DTO_DSU%1"_s.arg(n);
+        columns.province = u"MPI_DSU%1"_s.arg(n);
+        columns.district = u"LOC_DSU%1"_s.arg(n);
+        columns.country = u"PAI_DSU%1"_s.arg(n);
+        return columns;
+    };
+    static const AddressColumns one = build(1);
+    static const AddressColumns two = build(2);
+    return address == 1 ? one : two;
 }
+
+bool hasColumn(S s, const QString& column) { return !s.addressValue(column).toString().isEmpty(); }
 
 // An address is given when any of its parts or its department is.
 bool addressGiven(S s, int address) {
-    for (const QString& part : kAddressParts)
-        if (hasPart(s, part, address)) return true;
-    return !s.addressValue(u"DTO_DSU%1"_s.arg(address)).isNull();
+    int& given = s.addressGiven[address - 1];
+    if (given < 0) {
+        const AddressColumns& columns = addressColumns(address);
+        given = s.addressValue(columns.department).isNull() ? 0 : 1;
+        for (const QString& column : columns.parts)
+            if (!given && hasColumn(s, column)) given = 1;
+    }
+    return given == 1;
 }
 
 QString ubigeoOf(S s, int address) {
-    const QVariant& department = s.addressValue(u"DTO_DSU%1"_s.arg(address));
-    const QVariant& province = s.addressValue(u"MPI_DSU%1"_s.arg(address));
-    const QVariant& district = s.addressValue(u"LOC_DSU%1"_s.arg(address));
+    const AddressColumns& columns = addressColumns(address);
+    const QVariant& department = s.addressValue(columns.department);
+    const QVariant& province = s.addressValue(columns.province);
+    const QVariant& district = s.addressValue(columns.district);
     if (department.isNull() || province.isNull() || district.isNull()) return {};
     return digitsCode(department, 2) + digitsCode(province, 2) + digitsCode(district, 2);
 }
@@ -100,7 +125,7 @@ void appendAddress(std::vector<Field>& fields, int first, int address,
             [column = partColumn(part, address)](S s) { return plainText(s.addressValue(column)); };
     };
     const auto partGiven = [address](const QString& part) {
-        return [part, address](S s) { return hasPart(s, part, address); };
+        return [column = partColumn(part, address)](S s) { return hasColumn(s, column); };
     };
     const struct {
         QString part, name;
@@ -133,9 +158,10 @@ void appendAddress(std::vector<Field>& fields, int first, int address,
                     .applies = applies};
         if (part.part == u"TIV"_s) {
             // A street or a zone must be named; a street type goes with a street name.
-            field.required = [address](S s) {
-                return hasPart(s, u"NBV"_s, address) ||
-                       (!hasPart(s, u"NBZ"_s, address) && !hasPart(s, u"TIZ"_s, address));
+            field.required = [street = partColumn(u"NBV"_s, address),
+                              zone = partColumn(u"NBZ"_s, address),
+                              zoneType = partColumn(u"TIZ"_s, address)](S s) {
+                return hasColumn(s, street) || (!hasColumn(s, zone) && !hasColumn(s, zoneType));
             };
             field.missing = u"Falta el tipo de vía: la dirección necesita una vía o una zona"_s;
         } else if (part.part == u"NBV"_s) {
@@ -158,7 +184,7 @@ void appendAddress(std::vector<Field>& fields, int first, int address,
          .required = always,
          .rule =
              [address](S s, const QString&) {
-                 const QVariant& country = s.addressValue(u"PAI_DSU%1"_s.arg(address));
+                 const QVariant& country = s.addressValue(addressColumns(address).country);
                  if (!country.isNull() && country.toInt() != 604)
                      return u"La dirección está fuera del Perú (país %1): el registro solo "
                             u"admite direcciones del Perú"_s.arg(country.toInt());
@@ -173,9 +199,9 @@ std::vector<Subject> people(const ExportData& data, const ExportSettings& settin
     std::vector<Subject> subjects;
     QSet<QString> seen;
     for (int row = 0; row < data.workers.rowCount(); ++row) {
-        const Subject subject{&data, &settings, row};
+        const Subject subject = Subject::of(data, settings, row);
         if (which && !which(subject)) continue;
-        const QString key = data.employeeOf(row) < 0
+        const QString key = subject.employeeRow < 0
                                 ? QString(u"E"_s + plainText(subject.worker_(u"COD_EMPL"_s)))
                                 : QString(subject.documentType() + u'|' + subject.documentNumber());
         if (seen.contains(key)) continue;
@@ -200,7 +226,7 @@ Structure personalData() {
          .required = always,
          .rule =
              [](S, const QString& value) {
-                 return QDate::fromString(value, u"dd/MM/yyyy"_s) > QDate::currentDate()
+                 return parseDate(value) > QDate::currentDate()
                             ? u"La fecha de nacimiento es posterior a hoy"_s
                             : QString();
              }},
@@ -501,7 +527,7 @@ Structure periods() {
                    std::deque<Period>& store) {
         std::vector<Subject> subjects;
         for (int row = 0; row < data.workers.rowCount(); ++row) {
-            const Subject worker{&data, &settings, row};
+            const Subject worker = Subject::of(data, settings, row);
             for (const Period& period : periodsOf(worker)) {
                 store.push_back(period);
                 Subject subject = worker;
@@ -640,8 +666,7 @@ Structure dependantsRegistration() {
         QSet<QString> seen;
         for (const Subject& worker : people(data, settings, {})) {
             for (int row : data.dependantsOf(worker.worker)) {
-                Subject subject = worker;
-                subject.dependant = row;
+                const Subject subject = worker.withDependant(row);
                 const QString key = worker.documentNumber() + u'|' + dependantsNumber(subject);
                 if (seen.contains(key)) continue;
                 seen.insert(key);

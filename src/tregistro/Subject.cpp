@@ -23,6 +23,19 @@ qsizetype firstSurnameWords(const QStringList& words) {
 
 }  // namespace
 
+Subject Subject::of(const ExportData& data, const ExportSettings& settings, int worker) {
+    Subject subject{&data, &settings, worker};
+    subject.employeeRow = data.employeeOf(worker);
+    return subject;
+}
+
+Subject Subject::withDependant(int row) const {
+    Subject subject = *this;
+    subject.dependant = row;
+    subject.familyRow = data->familyOf(row);
+    return subject;
+}
+
 Category Subject::category() const {
     if (worker_(u"PER_FORM"_s).toString() == u"S"_s) return Category::Trainee;
     if (worker_(u"DES_DERE"_s).toString() == u"S"_s) return Category::ThirdParty;
@@ -83,6 +96,25 @@ QString flagText(const QVariant& value) {
 
 QString dateText(const QDate& date) {
     return date.isValid() ? date.toString(u"dd/MM/yyyy"_s) : QString();
+}
+
+QDate parseDate(const QString& text) {
+    // Written for every period of every worker: a plain scan rather than a format parser.
+    if (text.size() != 10 || text.at(2) != u'/' || text.at(5) != u'/') return {};
+    const auto number = [&text](int from, int length) {
+        int value = 0;
+        for (int i = from; i < from + length; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9') return -1;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    const int day = number(0, 2);
+    const int month = number(3, 2);
+    const int year = number(6, 4);
+    if (day < 0 || month < 0 || year < 0) return {};
+    return QDate(year, month, day);
 }
 
 QString sexText(const QVariant& value) {

@@ -28,18 +28,26 @@ struct Subject {
     int worker = -1;
     int dependant = -1;
     const Period* period = nullptr;
+    // The rows the worker record refers to, looked up once.
+    int employeeRow = -1;
+    int familyRow = -1;
+    // Whether address 1 and 2 are given, worked out on first use (-1 not yet).
+    mutable int addressGiven[2] = {-1, -1};
+
+    static Subject of(const ExportData& data, const ExportSettings& settings, int worker);
+    Subject withDependant(int row) const;
 
     const QVariant& worker_(const QString& column) const {
         return data->workers.value(worker, data->workers.column(column));
     }
     const QVariant& employee(const QString& column) const {
-        return data->employees.value(data->employeeOf(worker), data->employees.column(column));
+        return data->employees.value(employeeRow, data->employees.column(column));
     }
     const QVariant& dependant_(const QString& column) const {
         return data->dependants.value(dependant, data->dependants.column(column));
     }
     const QVariant& family(const QString& column) const {
-        return data->family.value(data->familyOf(dependant), data->family.column(column));
+        return data->family.value(familyRow, data->family.column(column));
     }
     // A column of the worker's record, or of the dependant's when the line is for one.
     const QVariant& addressValue(const QString& column) const {
@@ -58,6 +66,7 @@ QString plainText(const QVariant& value);              // numbers without decima
 QString digitsCode(const QVariant& value, int width);  // numbers zero-padded to width
 QString flagText(const QVariant& value);               // "S" 1, "N" 0
 QString dateText(const QDate& date);
+QDate parseDate(const QString& text);    // dd/mm/aaaa; invalid for anything else
 QString sexText(const QVariant& value);  // "M" 1, "F" 2
 // A surname column holds both surnames: the first word (with its particles, "DE LA") and the
 // rest.
