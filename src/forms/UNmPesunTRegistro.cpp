@@ -1,7 +1,6 @@
 #include <QAction>
 #include <QIcon>
 #include <QMenu>
-#include <QToolBar>
 #include <QToolButton>
 
 #include "UNmPesun.h"
@@ -21,11 +20,9 @@ void TFrmNmPesun::agregarExportacionTRegistro() {
     ExportarTRegistro1->setToolTip(
         u"Exportar los trabajadores consultados a los archivos de importación del T-Registro"_s);
     Archivo1->insertAction(Salir1, ExportarTRegistro1);
-    if (auto* bar = findChild<QToolBar*>()) {
-        bar->addAction(ExportarTRegistro1);
-        if (QWidget* button = bar->widgetForAction(ExportarTRegistro1))
-            button->setObjectName(u"spbTRegistro"_s);
-    }
+    // In the tool bar's export button: a button of its own would push the quick search out of
+    // the tool bar at the form's embedded width.
+    if (QMenu* menu = spbExportar->menu()) menu->addAction(ExportarTRegistro1);
     connect(ExportarTRegistro1, &QAction::triggered, this,
             [this] { framework::ErrorDisplay::Run([this] { ExportarTRegistro1Click(); }); });
 }

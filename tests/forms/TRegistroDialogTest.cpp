@@ -52,9 +52,8 @@ TEST_F(TRegistroDialogTest, TheFileMenuAndTheToolBarOfferTheCommand) {
     open();
     EXPECT_TRUE(form->Archivo1->actions().contains(form->ExportarTRegistro1));
     EXPECT_EQ(form->ExportarTRegistro1->text(), u"Exportar T-Registro…"_s);
-    auto* button = form->findChild<QToolButton*>(u"spbTRegistro"_s);
-    ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->defaultAction(), form->ExportarTRegistro1);
+    ASSERT_NE(form->spbExportar->menu(), nullptr);
+    EXPECT_TRUE(form->spbExportar->menu()->actions().contains(form->ExportarTRegistro1));
 
     runCommand([](TFrmTRegistro& dialog) {
         for (const QCheckBox* box : dialog.ChkEstructuras) EXPECT_TRUE(box->isChecked());
