@@ -3,8 +3,8 @@
 // plain hash lookup and a linear loop. Prints; asserts nothing.
 #include <malloc.h>
 
+#include <QApplication>
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHash>
@@ -21,6 +21,7 @@
 
 #include "BenchDatabase.h"
 #include "EngineRead.h"
+#include "LookupBench.h"
 #include "ReportBench.h"
 #include "TRegistroBench.h"
 #include "appserver/DatabaseUrl.h"
@@ -69,6 +70,7 @@ struct Figures {
     double companyChangeSmallS = 0;
     double sortS = 0;
     double tregistroS = 0;
+    LookupFigures lookup;
 };
 
 FILE* g_table = stdout;
@@ -238,6 +240,8 @@ Figures measure(const Options& options, int workers) {
         return timed([&] { records.SortBy(kSortField); });
     });
 
+    figures.lookup = measureLookup(db, connection, options.repeats);
+
     figures.closeS = medianOf(options.repeats, [&] {
         openWorkers(records, db.company());
         return timed([&] { records.Close(); });
@@ -279,6 +283,13 @@ void printFigures(const Figures& f) {
         "%3\n"_s.arg(f.tregistroS, 0, 'f', 3)
             .arg(f.openQtSqlS, 0, 'f', 3)
             .arg(ratio(f.tregistroS, f.openQtSqlS)));
+    print(
+        u"  lista de valores VPFldRucDede (%1 terceros)   %2 s abierta y pintada | consulta con la "
+        "API del motor: %3 s | %4 | búsqueda incremental: %5 ms por tecla\n"_s.arg(f.lookup.rows)
+            .arg(f.lookup.openS, 0, 'f', 3)
+            .arg(f.lookup.queryLimitS, 0, 'f', 3)
+            .arg(ratio(f.lookup.openS, f.lookup.queryLimitS))
+            .arg(f.lookup.searchMs, 0, 'f', 2));
     print(u"  cierre del conjunto                     %1 s\n"_s.arg(f.closeS, 0, 'f', 3));
     print(u"  cambio a la empresa pequeña             %1 s (objetivo <= 0.2 s)\n"_s.arg(
         f.companyChangeSmallS, 0, 'f', 3));
