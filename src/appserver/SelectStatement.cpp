@@ -67,18 +67,26 @@ SelectStatement SelectStatement::parse(const QString& text) {
     // Rebuild the text without comments (a "?" in one would shift the placeholders) and
     // without the trailing semicolon.
     qsizetype copied = 0;
+    int placeholders = 0;
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         const SqlToken& token = tokens.at(i);
-        result.sql += QStringView(text).mid(copied, token.begin - copied);
+        const QStringView between = QStringView(text).mid(copied, token.begin - copied);
+        result.sql += between;
+        result.numberedSql += between;
         copied = token.begin + token.length;
-        if (i == end || token.kind == SqlToken::Kind::Comment)
+        if (i == end || token.kind == SqlToken::Kind::Comment) {
             result.sql += u' ';
-        else if (token.kind == SqlToken::Kind::Parameter)
+            result.numberedSql += u' ';
+        } else if (token.kind == SqlToken::Kind::Parameter) {
             result.sql += u'?';
-        else
+            result.numberedSql += u'$' + QString::number(++placeholders);
+        } else {
             result.sql += QStringView(text).mid(token.begin, token.length);
+            result.numberedSql += QStringView(text).mid(token.begin, token.length);
+        }
     }
     result.sql = result.sql.trimmed();
+    result.numberedSql = result.numberedSql.trimmed();
     return result;
 }
 

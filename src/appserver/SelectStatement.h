@@ -9,6 +9,7 @@ namespace appserver {
 // selects), with its :NAME parameters turned into positional placeholders.
 struct SelectStatement {
     QString sql;             // the text to prepare, "?" in place of each :NAME
+    QString numberedSql;     // the same with "$1", "$2"... (PostgreSQL's own placeholders)
     QStringList parameters;  // upper-case names, one per placeholder, in order
     QStringList words;       // upper-case bare words, to tell which tables it reads
 

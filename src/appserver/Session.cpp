@@ -9,4 +9,12 @@ std::unique_ptr<Session> Session::open(const QString& url, const QString& user,
     return std::make_unique<SqlSession>(DatabaseUrl::parse(url), user, password);
 }
 
+ResultSet Session::openProvider(const QString& provider, const Params& params,
+                                const QString& commandText) {
+    ResultSet result;
+    ResultSetSink sink(result);
+    readProvider(provider, params, commandText, sink);
+    return result;
+}
+
 }  // namespace appserver

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "FieldType.h"
+#include "RowSink.h"
 
 namespace appserver {
 
@@ -25,10 +26,14 @@ public:
     // Companies the user may work with (GN_UEMPR), ascending.
     virtual QVector<int> companies() const = 0;
 
-    // Rows of a named provider. A non-empty commandText replaces the provider's base select:
-    // it must be exactly one SELECT and runs read-only; params bind its :NAME placeholders.
-    virtual ResultSet openProvider(const QString& provider, const Params& params,
-                                   const QString& commandText = {}) = 0;
+    // Rows of a named provider, handed to sink as the engine reads them. A non-empty
+    // commandText replaces the provider's base select: it must be exactly one SELECT and runs
+    // read-only; params bind its :NAME placeholders.
+    virtual void readProvider(const QString& provider, const Params& params,
+                              const QString& commandText, RowSink& sink) = 0;
+    // The same, collected as QVariant rows.
+    ResultSet openProvider(const QString& provider, const Params& params,
+                           const QString& commandText = {});
 
     // Applies a client's changes to the provider's table in one transaction. Update and delete
     // find the row by key and by the old value of every field, so a row changed by somebody

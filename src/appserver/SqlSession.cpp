@@ -25,8 +25,8 @@ namespace {
 const QString badLogin = u"Usuario o contraseña incorrectos"_s;
 
 // The type of a computed column, from what the driver reports.
-std::pair<FieldType, int> driverType(const QSqlField& field) {
-    switch (field.metaType().id()) {
+std::pair<FieldType, int> driverType(const ResultColumn& column) {
+    switch (column.metaType) {
         case QMetaType::Short:
         case QMetaType::UShort:
         case QMetaType::Bool:
@@ -45,7 +45,7 @@ std::pair<FieldType, int> driverType(const QSqlField& field) {
         case QMetaType::QByteArray:
             return {FieldType::Blob, 0};
         default:
-            return {FieldType::Text, field.length() > 0 ? field.length() : 0};
+            return {FieldType::Text, column.length > 0 ? column.length : 0};
     }
 }
 
@@ -178,13 +178,13 @@ QVector<const TableDef*> SqlSession::sourceTables(const ProviderDef& provider,
 // Each result column takes the definition of the first source table's column of its name;
 // a computed column takes what the driver reports. Columns of types the server does not speak
 // are left out.
-QVector<SqlSession::Column> SqlSession::describe(const QSqlRecord& record,
+QVector<SqlSession::Column> SqlSession::describe(const QVector<ResultColumn>& record,
                                                  const ProviderDef& provider,
                                                  const QVector<const TableDef*>& tables,
                                                  FieldDefs& fields) {
     QVector<Column> columns;
-    for (int i = 0; i < record.count(); ++i) {
-        const QString name = record.fieldName(i).toUpper();
+    for (int i = 0; i < record.size(); ++i) {
+        const QString name = record.at(i).name.toUpper();
         std::optional<FieldDef> field;
         bool skipped = false;
         for (const TableDef* table : std::as_const(tables)) {
@@ -200,7 +200,7 @@ QVector<SqlSession::Column> SqlSession::describe(const QSqlRecord& record,
         }
         if (skipped) continue;
         if (!field) {
-            const auto [type, size] = driverType(record.field(i));
+            const auto [type, size] = driverType(record.at(i));
             field = FieldDef{name, type, size, false, false};
         }
         columns.append({i, field->type});
@@ -232,9 +232,9 @@ void SqlSession::reconnect() {
         u"Se perdió la conexión con el servidor de base de datos; sus cambios siguen pendientes"_s);
 }
 
-ResultSet SqlSession::openProvider(const QString& providerName, const Params& params,
-                                   const QString& commandText) {
-    return reconnecting([&] { return readProvider(providerName, params, commandText); });
+void SqlSession::readProvider(const QString& providerName, const Params& params,
+                              const QString& commandText, RowSink& sink) {
+    reconnecting([&] { readProviderOnce(providerName, params, commandText, sink); });
 }
 
 ApplyResult SqlSession::applyUpdates(const QString& providerName, const Delta& delta,
@@ -298,8 +298,8 @@ std::optional<Row> SqlSession::readCurrentRow(const QString& providerName, const
     return row;
 }
 
-ResultSet SqlSession::readProvider(const QString& providerName, const Params& params,
-                                   const QString& commandText) {
+void SqlSession::readProviderOnce(const QString& providerName, const Params& params,
+                                  const QString& commandText, RowSink& sink) {
     const ProviderDef& def = provider(providerName);
     const bool adHoc = !commandText.trimmed().isEmpty();
     const SelectStatement statement = SelectStatement::parse(adHoc ? commandText : baseSelect(def));
@@ -309,7 +309,6 @@ ResultSet SqlSession::readProvider(const QString& providerName, const Params& pa
     // Read before the statement runs: PostgreSQL streams its rows over the one connection.
     const QVector<const TableDef*> tables = sourceTables(def, statement);
 
-    ResultSet result;
     // A client's statement on the embedded file runs on a connection of its own that only
     // reads the user's companies; on PostgreSQL the row policies and the client role do that.
     const bool embeddedClient = adHoc && m_connection->engine() == Engine::Sqlite;
@@ -317,50 +316,65 @@ ResultSet SqlSession::readProvider(const QString& providerName, const Params& pa
     if (!embeddedClient)
         readOnly.emplace(m_connection->db(), m_connection->engine(),
                          adHoc ? ReadOnlyScope::Reader::Client : ReadOnlyScope::Reader::Server);
-    QSqlQuery query(embeddedClient ? clientConnection().db() : m_connection->db());
-    query.setForwardOnly(true);
-    if (!query.prepare(statement.sql))
-        throw ServerError(
-            u"La consulta de %1 no es válida: %2"_s.arg(def.name, sqlErrorText(query.lastError())));
-    for (int i = 0; i < values.size(); ++i) query.bindValue(i, values.at(i));
-    if (!query.exec())
-        throw ServerError(
-            u"La consulta de %1 falló: %2"_s.arg(def.name, sqlErrorText(query.lastError())));
+    QSqlDatabase& db = embeddedClient ? clientConnection().db() : m_connection->db();
+    std::unique_ptr<EngineCursor> cursor;
+    try {
+        cursor = EngineCursor::open(db, m_connection->engine(), statement, values);
+    } catch (const StatementError& error) {
+        throw ServerError((error.invalid ? u"La consulta de %1 no es válida: %2"_s
+                                         : u"La consulta de %1 falló: %2"_s)
+                              .arg(def.name, sqlErrorText(error.error)));
+    }
 
-    const QVector<Column> columns = describe(query.record(), def, tables, result.fields);
+    FieldDefs fields;
+    const QVector<Column> columns = describe(cursor->columns(), def, tables, fields);
     // A statement sent for a company table shows only the companies the user may reach.
-    int companyColumn = -1;
+    int companySource = -1;
     if (adHoc && !def.table.isEmpty()) {
-        for (int i = 0; i < result.fields.size(); ++i)
-            if (result.fields.at(i).name == u"COD_EMPR"_s) companyColumn = i;
+        for (int i = 0; i < fields.size(); ++i)
+            if (fields.at(i).name == u"COD_EMPR"_s) companySource = columns.at(i).source;
     }
-    // Each local date-time built costs a time-zone lookup; equal stored texts share one value.
-    constexpr qsizetype dateTimeCacheLimit = 65536;
-    QHash<QString, QVariant> dateTimes;
-    while (!withheld && query.next()) {
-        Row row(columns.size());
-        for (int i = 0; i < columns.size(); ++i) {
-            const QVariant value = query.value(columns.at(i).source);
-            if (columns.at(i).type != FieldType::DateTime || value.typeId() != QMetaType::QString) {
-                row[i] = ValueCodec::fromDatabase(value, columns.at(i).type);
+    sink.begin(fields);
+    try {
+        while (!withheld && cursor->next()) {
+            if (companySource >= 0 && (cursor->isNull(companySource) ||
+                                       !m_companies.contains(int(cursor->integer(companySource)))))
                 continue;
+            for (int i = 0; i < columns.size(); ++i) {
+                const int source = columns.at(i).source;
+                if (cursor->isNull(source)) {
+                    sink.addNull(i);
+                    continue;
+                }
+                switch (columns.at(i).type) {
+                    case FieldType::FixedText:
+                    case FieldType::Text:
+                        sink.addText(i, cursor->text(source));
+                        break;
+                    case FieldType::SmallInt:
+                    case FieldType::Integer:
+                        sink.addInteger(i, cursor->integer(source));
+                        break;
+                    case FieldType::Float:
+                        sink.addFloat(i, cursor->real(source));
+                        break;
+                    case FieldType::DateTime:
+                        if (const auto wall = ValueCodec::parseWallClock(cursor->text(source)))
+                            sink.addDateTime(i, *wall);
+                        else
+                            sink.addNull(i);
+                        break;
+                    case FieldType::Blob:
+                        sink.addBytes(i, cursor->bytes(source));
+                        break;
+                }
             }
-            const QString text = value.toString();
-            auto cached = dateTimes.constFind(text);
-            if (cached == dateTimes.cend()) {
-                if (dateTimes.size() >= dateTimeCacheLimit) dateTimes.clear();
-                cached =
-                    dateTimes.insert(text, ValueCodec::fromDatabase(value, FieldType::DateTime));
-            }
-            row[i] = cached.value();
+            sink.endRow();
         }
-        if (companyColumn >= 0 && !m_companies.contains(row.at(companyColumn).toInt())) continue;
-        result.rows.append(std::move(row));
-    }
-    if (query.lastError().isValid())
+    } catch (const StatementError& error) {
         throw ServerError(
-            u"La consulta de %1 falló: %2"_s.arg(def.name, sqlErrorText(query.lastError())));
-    return result;
+            u"La consulta de %1 falló: %2"_s.arg(def.name, sqlErrorText(error.error)));
+    }
 }
 
 ApplyResult SqlSession::applyDelta(const QString& providerName, const Delta& delta, int maxErrors) {

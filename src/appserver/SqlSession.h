@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "appserver/DatabaseUrl.h"
+#include "appserver/EngineCursor.h"
 #include "appserver/ProviderCatalog.h"
 #include "appserver/ScopedConnection.h"
 #include "appserver/SelectStatement.h"
@@ -22,8 +23,8 @@ public:
 
     QString user() const override { return m_user; }
     QVector<int> companies() const override { return m_companies; }
-    ResultSet openProvider(const QString& provider, const Params& params,
-                           const QString& commandText = {}) override;
+    void readProvider(const QString& provider, const Params& params, const QString& commandText,
+                      RowSink& sink) override;
     ApplyResult applyUpdates(const QString& provider, const Delta& delta, int maxErrors) override;
     std::optional<Row> currentRow(const QString& provider, const FieldDefs& fields,
                                   const Row& values) override;
@@ -42,8 +43,8 @@ private:
     template <typename Call>
     auto reconnecting(Call&& call) -> decltype(call());
     void reconnect();
-    ResultSet readProvider(const QString& provider, const Params& params,
-                           const QString& commandText);
+    void readProviderOnce(const QString& provider, const Params& params, const QString& commandText,
+                          RowSink& sink);
     ApplyResult applyDelta(const QString& provider, const Delta& delta, int maxErrors);
     QString programPaths(const QString& quotedCodes);
     std::optional<Row> readCurrentRow(const QString& provider, const FieldDefs& fields,
@@ -56,7 +57,8 @@ private:
     QVariantList bindings(const SelectStatement& statement, const Params& params) const;
     QVector<const TableDef*> sourceTables(const ProviderDef& provider,
                                           const SelectStatement& statement);
-    static QVector<Column> describe(const QSqlRecord& record, const ProviderDef& provider,
+    static QVector<Column> describe(const QVector<ResultColumn>& record,
+                                    const ProviderDef& provider,
                                     const QVector<const TableDef*>& tables, FieldDefs& fields);
 
     DatabaseUrl m_url;

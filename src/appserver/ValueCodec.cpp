@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "appserver/RowSink.h"
 #include "appserver/ServerError.h"
 
 using namespace Qt::StringLiterals;
@@ -17,6 +18,17 @@ int digits(QStringView text, qsizetype pos, int count) {
         const QChar c = text.at(pos + i);
         if (c < u'0' || c > u'9') return -1;
         value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
+int digits(QByteArrayView text, qsizetype pos, int count) {
+    if (pos + count > text.size()) return -1;
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        const char c = text.at(pos + i);
+        if (c < '0' || c > '9') return -1;
+        value = value * 10 + (c - '0');
     }
     return value;
 }
@@ -86,6 +98,45 @@ QDateTime ValueCodec::parseDateTime(QStringView text) {
     }
     const QDateTime iso = QDateTime::fromString(text.toString(), Qt::ISODateWithMs);
     return iso.isValid() ? wallClock(iso) : QDateTime();
+}
+
+std::optional<qint64> ValueCodec::parseWallClock(QByteArrayView text) {
+    // The stored form and its shorter variants, "yyyy-MM-dd[ HH:mm[:ss[.fraction]]]", read
+    // without building a QDateTime; anything else goes the long way.
+    const int year = digits(text, 0, 4), month = digits(text, 5, 2), day = digits(text, 8, 2);
+    if (year >= 0 && month >= 0 && day >= 0 && text.at(4) == '-' && text.at(7) == '-') {
+        int hour = 0, minute = 0, second = 0, msec = 0;
+        qsizetype pos = 10;
+        bool plain = true;
+        if (pos < text.size() && (text.at(pos) == ' ' || text.at(pos) == 'T')) {
+            hour = digits(text, 11, 2);
+            minute = digits(text, 14, 2);
+            plain = hour >= 0 && minute >= 0 && text.at(13) == ':';
+            pos = 16;
+            if (plain && pos < text.size() && text.at(pos) == ':') {
+                second = digits(text, 17, 2);
+                plain = second >= 0;
+                pos = 19;
+                if (plain && pos < text.size() && text.at(pos) == '.') {
+                    int scale = 100;
+                    for (++pos; pos < text.size() && text.at(pos) >= '0' && text.at(pos) <= '9';
+                         ++pos) {
+                        msec += (text.at(pos) - '0') * scale;
+                        scale /= 10;
+                    }
+                }
+            }
+        }
+        if (plain && pos == text.size()) {
+            const QDate date(year, month, day);
+            const QTime time(hour, minute, second, msec);
+            if (!date.isValid() || !time.isValid()) return std::nullopt;
+            return date.toJulianDay() * WallClock::msecsPerDay + time.msecsSinceStartOfDay();
+        }
+    }
+    const QDateTime parsed = parseDateTime(QString::fromUtf8(text));
+    if (!parsed.isValid()) return std::nullopt;
+    return WallClock::fromDateTime(parsed);
 }
 
 QVariant ValueCodec::fromDatabase(const QVariant& value, FieldType type) {

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 #include "appserver/Engine.h"
 #include "appserver/FieldType.h"
@@ -30,6 +31,8 @@ public:
 
     static QString formatDateTime(const QDateTime& value);
     static QDateTime parseDateTime(QStringView text);  // invalid when the text is no date-time
+    // The same from an engine's UTF-8 text, as a WallClock reading.
+    static std::optional<qint64> parseWallClock(QByteArrayView text);
 };
 
 }  // namespace appserver

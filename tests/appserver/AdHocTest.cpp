@@ -81,6 +81,43 @@ TEST_P(AdHocTest, ASelectRunsWithBoundParametersAndTypedColumns) {
     EXPECT_EQ(counted.rows[0][0].toInt(), TestDatabase::grantedCompanies().size());
 }
 
+// Values as each engine's own library hands them out: typed as their columns, nulls kept,
+// accented text whole, date-times to the millisecond, computed columns typed by their values.
+TEST_P(AdHocTest, ValuesArriveTypedWithNullsAccentsAndMilliseconds) {
+    addWorker(1, 90000031, u"C-0031"_s);
+    database->exec(
+        u"UPDATE NM_PESUN SET DIR_SUN1 = ?, ACT_HORA = ?, FEC_INRE = NULL, VAL_TEPS = -0.125, "
+        "OCU_PACI = 2147483647 WHERE COD_EMPL = 90000031"_s,
+        {u"JR. ÑAÑOS 12 – PIURA, ‘A’"_s, u"2024-02-29 23:59:58.987"_s});
+    const ResultSet read = run(
+        u"SELECT DIR_SUN1, ACT_HORA, FEC_INRE, VAL_TEPS, OCU_PACI, NRO_CONT, TIP_TRAB, "
+        "COUNT(*) AS N, 2.5 AS F FROM NM_PESUN WHERE COD_EMPL = :E GROUP BY DIR_SUN1, ACT_HORA, "
+        "FEC_INRE, VAL_TEPS, OCU_PACI, NRO_CONT, TIP_TRAB"_s,
+        {{u"E"_s, 90000031.0}});
+    ASSERT_EQ(read.rows.size(), 1);
+    const appserver::Row& row = read.rows[0];
+    EXPECT_EQ(row[0].toString(), u"JR. ÑAÑOS 12 – PIURA, ‘A’"_s);
+    EXPECT_EQ(row[1].toDateTime(), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58, 987)));
+    EXPECT_TRUE(row[2].isNull());
+    EXPECT_EQ(read.fields[2].type, appserver::FieldType::DateTime);
+    EXPECT_EQ(row[3].toDouble(), -0.125);
+    EXPECT_EQ(row[4].toInt(), 2147483647);
+    EXPECT_EQ(row[5].toString().trimmed(), u"C-0031"_s);
+    EXPECT_EQ(row[6].toInt(), 21);
+    EXPECT_EQ(read.fields[7].type, appserver::FieldType::Integer);
+    EXPECT_EQ(row[7].toInt(), 1);
+    EXPECT_EQ(read.fields[8].type, appserver::FieldType::Float);
+    EXPECT_EQ(row[8].toDouble(), 2.5);
+}
+
+// A statement the engine cannot run is refused with its reason, and the session goes on.
+TEST_P(AdHocTest, AStatementTheEngineRefusesLeavesTheSessionUsable) {
+    const QString refusal = serverErrorOf([&] { run(u"SELECT NO_EXISTE FROM NM_PESUN"_s); });
+    EXPECT_TRUE(refusal.startsWith(u"La consulta de DtsPTemporal no es válida"_s))
+        << refusal.toStdString();
+    EXPECT_EQ(run(u"SELECT COD_EMPR FROM GN_EMPRE WHERE COD_EMPR = 1"_s).rows.size(), 1);
+}
+
 // The employee and contract check of a new worker record, with its values bound.
 TEST_P(AdHocTest, TheContractCheckFindsOnlyActiveContractsOfExistingEmployees) {
     const QString check =
