@@ -288,6 +288,8 @@ void TFrmNmPesun::buildGrids() {
     maestro.Add(u"DIR_RSUN"_s);
     maestro.Add(u"MAD_RESF"_s);
     for (int i = 0; i < kColumnasOcultas; ++i) maestro[i].SetVisible(false);
+    // Contract, identification and names stay in sight across the ~126 columns.
+    DBGFrm->SetFrozenCols(4);
 
     DBGrdFamiliares->SetDataSource(DtmNmPesun.DtsNmDdsuf);
     // A worker without dependants still offers the family list for the first one.

@@ -1,10 +1,15 @@
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSettings>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
 #include "FormFixture.h"
+#include "framework/SessionVariables.h"
 #include "framework/TVRDBQbe.h"
+#include "kit/widgets/TVelmarDBgrid.h"
 
 using namespace Qt::StringLiterals;
 
@@ -85,3 +90,57 @@ TEST_F(FindingWorkersTest, QueryBySurnamesShowsTheFilterUntilItIsCleared) {
 }
 
 }  // namespace
+
+TEST_F(FindingWorkersTest, TheMasterGridFreezesTheWorkerAndKeepsEachClerksColumns) {
+    open();
+    kit::TVelmarDBgrid* grid = form->DBGFrm;
+    auto* frozen = grid->findChild<QTableView*>(u"columnasFijas"_s);
+    ASSERT_NE(frozen, nullptr);
+    QStringList frozenFields;
+    for (int column = 0; column < grid->model()->columnCount(); ++column)
+        if (!frozen->isColumnHidden(column))
+            frozenFields.append(grid->Columns()[column].FieldName());
+    EXPECT_EQ(frozenFields,
+              (QStringList{u"NRO_CONT"_s, u"COD_EMPL"_s, u"DtfNomEmple"_s, u"DtfApeEmple"_s}));
+
+    const auto logicalOf = [grid](const QString& name) {
+        return grid->Columns().IndexOf(grid->Columns().findByField(name));
+    };
+    const int cussp = logicalOf(u"NUM_CUSS"_s);
+    const int pension = logicalOf(u"REG_PENS"_s);
+    const QStringList designed = grid->ColumnLayout();
+    grid->horizontalHeader()->resizeSection(cussp, 177);
+    grid->horizontalHeader()->moveSection(grid->horizontalHeader()->visualIndex(cussp),
+                                          grid->horizontalHeader()->visualIndex(pension));
+    const QStringList arranged = grid->ColumnLayout();
+    ASSERT_NE(arranged, designed);
+    ASSERT_TRUE(form->close());
+
+    struct Case {
+        QString user;
+        QStringList expected;
+    };
+    const QString clerk = framework::gStCodiUsua;
+    const Case cases[] = {{clerk, arranged}, {u"OTRO"_s, designed}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user.toStdString());
+        form.reset();
+        framework::gStCodiUsua = c.user;
+        form = std::make_unique<TFrmNmPesun>(*dm);
+        form->resize(839, 562);
+        open();
+        EXPECT_EQ(form->DBGFrm->ColumnLayout(), c.expected);
+        EXPECT_EQ(form->DBGFrm->columnWidth(cussp) == 177, c.user == clerk);
+        ASSERT_TRUE(form->close());
+    }
+
+    // A setting that is no arrangement at all leaves the design.
+    QSettings& settings = framework::TfrmFormaMaestro::preferencias();
+    for (const QString& key : settings.allKeys())
+        if (key.endsWith(u'/' + clerk)) settings.setValue(key, 42);
+    form.reset();
+    framework::gStCodiUsua = clerk;
+    form = std::make_unique<TFrmNmPesun>(*dm);
+    open();
+    EXPECT_EQ(form->DBGFrm->ColumnLayout(), designed);
+}

@@ -20,6 +20,7 @@
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -194,6 +195,8 @@ TfrmFormaMaestro::TfrmFormaMaestro(QWidget* parent)
     m_splitter->setChildrenCollapsible(false);
     DBGFrm = new kit::TVelmarDBgrid(m_splitter);
     DBGFrm->setObjectName(u"DBGFrm"_s);
+    connect(DBGFrm, &kit::TVelmarDBgrid::ColumnLayoutChanged, this,
+            [this] { m_columnasCambiadas = true; });
     DBGFrm->SetReadOnly(true);
     DBGFrm->SetColorFilaA(QColor(255, 255, 255));
     DBGFrm->SetColorFilaB(QColor(238, 243, 250));
@@ -272,6 +275,7 @@ TfrmFormaMaestro::TfrmFormaMaestro(QWidget* parent)
 }
 
 TfrmFormaMaestro::~TfrmFormaMaestro() {
+    guardarColumnas();
     // The children go after this part of the object: nothing they signal may reach it then.
     disconnect(dtsFrm, nullptr, this, nullptr);
     disconnect(cmbEmpresa, nullptr, this, nullptr);
@@ -305,6 +309,32 @@ void TfrmFormaMaestro::FormCreate() {
     construirMenuCampos();
     cargarEmpresas();
     mostrarEstado();
+    leerColumnas();
+}
+
+// Where the user's arrangement of the master grid is kept: per program and per user.
+QString TfrmFormaMaestro::claveColumnas() const {
+    const QString programa = gStNombProg.isNull() ? objectName() : gStNombProg.toQString();
+    return u"%1/%2/%3"_s.arg(programa, DBGFrm->objectName(),
+                             gStCodiUsua.isEmpty() ? u"_"_s : gStCodiUsua);
+}
+
+QSettings& TfrmFormaMaestro::preferencias() {
+    static QSettings settings(u"DIzUvidu"_s, u"Preferencias"_s);
+    return settings;
+}
+
+void TfrmFormaMaestro::leerColumnas() {
+    const QStringList layout = preferencias().value(claveColumnas()).toStringList();
+    if (!layout.isEmpty()) DBGFrm->SetColumnLayout(layout);
+    m_columnasCambiadas = false;
+}
+
+void TfrmFormaMaestro::guardarColumnas() {
+    if (!m_columnasCambiadas) return;
+    m_columnasCambiadas = false;
+    preferencias().setValue(claveColumnas(), DBGFrm->ColumnLayout());
+    preferencias().sync();
 }
 
 void TfrmFormaMaestro::conectar() {
@@ -370,6 +400,7 @@ void TfrmFormaMaestro::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    guardarColumnas();
     QWidget::closeEvent(event);
 }
 

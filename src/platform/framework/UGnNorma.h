@@ -14,6 +14,7 @@ class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QPrinter;
+class QSettings;
 class QScrollArea;
 class QSplitter;
 class QStatusBar;
@@ -80,6 +81,9 @@ public:
     void quitarFiltro();
     // The criteria of the query by example in words, empty when there are none.
     QString textoFiltro() const;
+
+    // Where the user's preferences are kept (the master grid's columns, per user).
+    static QSettings& preferencias();
 
     // Closes the window holding the form once the event that asked for it has returned.
     void salir();
@@ -159,6 +163,9 @@ private:
     void buscar(const QString& text);
     bool cambioDeEmpresaConfirmado();
     void conciliarRegistro();
+    QString claveColumnas() const;
+    void leerColumnas();
+    void guardarColumnas();
 
     QToolBar* m_toolBar;
     QSplitter* m_splitter;
@@ -172,6 +179,7 @@ private:
     QAction* m_accionBuscar;
     QStringList m_camposBusqueda;
     int m_totalSinFiltro = -1;
+    bool m_columnasCambiadas = false;
     MasterDetailExport m_export;
     QString m_sentenciaDiseno;  // the worker dataset's statement before any restriction
     bool m_sentenciaTomada = false;

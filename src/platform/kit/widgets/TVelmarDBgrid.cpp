@@ -3,13 +3,24 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 
 #include "GridDelegate.h"
 #include "kit/ErrorHandler.h"
 #include "kit/SDataSource.h"
 
+using namespace Qt::StringLiterals;
+
 namespace kit {
+
+// The frozen columns' view; the grid opens its editors for the frozen cells.
+class FrozenColumnsView : public QTableView {
+public:
+    using QTableView::edit;
+    using QTableView::QTableView;
+};
 
 TVelmarDBgrid::TVelmarDBgrid(QWidget* parent)
     : QTableView(parent),
@@ -35,6 +46,9 @@ TVelmarDBgrid::TVelmarDBgrid(QWidget* parent)
     horizontalHeader()->setHighlightSections(false);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int section) { guarded([&] { titleClicked(section); }); });
+    horizontalHeader()->setSectionsMovable(true);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, &TVelmarDBgrid::columnResized);
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, this, &TVelmarDBgrid::columnMoved);
     m_columns.m_onChanged = [this] {
         m_model.synchronize();
         applyColumns();
@@ -190,6 +204,8 @@ void TVelmarDBgrid::moveTo(SClientDataSet& dataSet, int row) {
 }
 
 void TVelmarDBgrid::applyColumns() {
+    m_applying = true;
+    const auto done = qScopeGuard([this] { m_applying = false; });
     const QFontMetrics metrics = fontMetrics();
     const int charWidth = metrics.horizontalAdvance(u'0');
     for (int i = 0; i < m_columns.Count() && i < m_model.columnCount(); ++i) {
@@ -208,6 +224,221 @@ void TVelmarDBgrid::applyColumns() {
         horizontalHeader()->setSortIndicatorShown(true);
         horizontalHeader()->setSortIndicator(m_sortColumn, m_sortOrder);
     }
+    applyOrder();
+    placeFrozen();
+}
+
+// A new answer resets the header; the user's order is put back after the frozen columns,
+// which keep the places of the design.
+void TVelmarDBgrid::applyOrder() {
+    QHeaderView* header = horizontalHeader();
+    const int count = std::min(m_columns.Count(), m_model.columnCount());
+    const int fixed = frozenPrefix();
+    for (int logical = 0; logical < fixed; ++logical)
+        if (header->visualIndex(logical) != logical)
+            header->moveSection(header->visualIndex(logical), logical);
+    int visual = fixed;
+    for (const QString& name : std::as_const(m_order)) {
+        const int logical = m_columns.IndexOf(m_columns.findByField(name));
+        if (logical < fixed || logical >= count) continue;
+        if (header->visualIndex(logical) != visual)
+            header->moveSection(header->visualIndex(logical), visual);
+        ++visual;
+    }
+}
+
+// The design's columns up to the last frozen one: they stay first, in their order.
+int TVelmarDBgrid::frozenPrefix() const {
+    if (m_frozenCols <= 0) return 0;
+    const int count = std::min(m_columns.Count(), m_model.columnCount());
+    int shown = 0;
+    for (int logical = 0; logical < count; ++logical)
+        if (m_columns.Items(logical).Visible() && ++shown == m_frozenCols) return logical + 1;
+    return count;
+}
+
+void TVelmarDBgrid::columnResized(int logical, int, int newSize) {
+    if (m_frozen) {
+        m_frozen->setColumnWidth(logical, newSize);
+        placeFrozen();
+    }
+    if (m_applying || logical >= m_columns.Count() || newSize <= 0) return;
+    m_columns.Items(logical).SetWidth(newSize);
+    Q_EMIT ColumnLayoutChanged();
+}
+
+void TVelmarDBgrid::columnMoved(int, int oldVisual, int newVisual) {
+    if (m_applying) return;
+    const int fixed = frozenPrefix();
+    if (oldVisual < fixed || newVisual < fixed) {
+        // The frozen columns keep their places; put it back once the header is done.
+        QMetaObject::invokeMethod(
+            this,
+            [this, oldVisual, newVisual] {
+                const QScopedValueRollback applying(m_applying, true);
+                horizontalHeader()->moveSection(newVisual, oldVisual);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    m_order.clear();
+    for (int visual = 0; visual < horizontalHeader()->count(); ++visual) {
+        const int logical = horizontalHeader()->logicalIndex(visual);
+        if (logical >= 0 && logical < m_columns.Count())
+            m_order.append(m_columns.Items(logical).FieldName());
+    }
+    Q_EMIT ColumnLayoutChanged();
+}
+
+QStringList TVelmarDBgrid::ColumnLayout() const {
+    QStringList layout;
+    const QHeaderView* header = horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (logical < 0 || logical >= m_columns.Count()) continue;
+        layout.append(u"%1=%2"_s.arg(m_columns.Items(logical).FieldName())
+                          .arg(m_columns.Items(logical).Width()));
+    }
+    return layout;
+}
+
+// Entries naming no column, repeated or with a width that is no width are passed over, so an
+// arrangement saved by an older version of the form does no harm.
+void TVelmarDBgrid::SetColumnLayout(const QStringList& layout) {
+    constexpr int kMaxWidth = 2000;
+    QStringList order;
+    {
+        const QScopedValueRollback quiet(m_columns.m_onChanged, std::function<void()>());
+        for (const QString& entry : layout) {
+            const QString name = entry.section(u'=', 0, 0).trimmed();
+            TColumn* column = m_columns.findByField(name);
+            if (!column || order.contains(column->FieldName())) continue;
+            order.append(column->FieldName());
+            bool ok = false;
+            const int width = entry.section(u'=', 1).toInt(&ok);
+            if (ok && width > 0 && width <= kMaxWidth) column->SetWidth(width);
+        }
+    }
+    m_order = order;
+    applyColumns();
+}
+
+void TVelmarDBgrid::SetFrozenCols(int count) {
+    m_frozenCols = std::max(0, count);
+    if (m_frozenCols > 0 && !m_frozen) {
+        m_frozen = new FrozenColumnsView(this);
+        m_frozen->setObjectName(u"columnasFijas"_s);
+        m_frozen->setModel(&m_model);
+        m_frozen->setSelectionModel(selectionModel());
+        // A delegate of its own: a view answers only for the editors it opened.
+        m_frozen->setItemDelegate(new GridDelegate(*this));
+        m_frozen->setFocusPolicy(Qt::NoFocus);
+        m_frozen->setEditTriggers(editTriggers());
+        m_frozen->setSelectionMode(selectionMode());
+        m_frozen->setSelectionBehavior(selectionBehavior());
+        m_frozen->verticalHeader()->hide();
+        m_frozen->horizontalHeader()->setHighlightSections(false);
+        m_frozen->horizontalHeader()->setSectionsClickable(true);
+        m_frozen->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        m_frozen->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+        m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_frozen->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        m_frozen->setVerticalScrollMode(verticalScrollMode());
+        m_frozen->setWordWrap(false);
+        m_frozen->setFrameShape(QFrame::NoFrame);
+        m_frozen->setPalette(palette());
+        viewport()->stackUnder(m_frozen);
+        connect(m_frozen->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
+                &QAbstractSlider::setValue);
+        connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_frozen->verticalScrollBar(),
+                &QAbstractSlider::setValue);
+        connect(m_frozen->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                [this](int section) { guarded([&] { titleClicked(section); }); });
+        // Widths changed on the frozen titles are the grid's own.
+        connect(m_frozen->horizontalHeader(), &QHeaderView::sectionResized, this,
+                [this](int logical, int, int newSize) {
+                    if (columnWidth(logical) != newSize) setColumnWidth(logical, newSize);
+                });
+        // Once its cell is written, the keys go back to the grid.
+        connect(m_frozen->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+                [this] { setFocus(); });
+    }
+    placeFrozen();
+}
+
+bool TVelmarDBgrid::isFrozen(int logical) const {
+    return m_frozen && !m_frozen->isHidden() && logical >= 0 && logical < frozenPrefix() &&
+           !isColumnHidden(logical);
+}
+
+int TVelmarDBgrid::frozenWidth() const {
+    int width = 0;
+    for (int logical = 0; logical < frozenPrefix(); ++logical)
+        if (!isColumnHidden(logical)) width += columnWidth(logical);
+    return width;
+}
+
+// The frozen view lies over the first columns, the height of the grid's cells and title.
+void TVelmarDBgrid::placeFrozen() {
+    if (!m_frozen) return;
+    const int fixed = frozenPrefix();
+    m_frozen->setVisible(fixed > 0);
+    if (fixed == 0) return;
+    for (int logical = 0; logical < m_model.columnCount(); ++logical) {
+        m_frozen->setColumnHidden(logical, logical >= fixed || isColumnHidden(logical));
+        m_frozen->setColumnWidth(logical, columnWidth(logical));
+    }
+    if (m_sortColumn >= 0 && m_sortColumn < fixed) {
+        m_frozen->horizontalHeader()->setSortIndicatorShown(true);
+        m_frozen->horizontalHeader()->setSortIndicator(m_sortColumn, m_sortOrder);
+    } else {
+        m_frozen->horizontalHeader()->setSortIndicatorShown(false);
+    }
+    const bool titles = !horizontalHeader()->isHidden();
+    m_frozen->horizontalHeader()->setVisible(titles);
+    m_frozen->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
+    const int header = titles ? horizontalHeader()->height() : 0;
+    m_frozen->setGeometry(viewport()->x(), frameWidth(),
+                          std::min(frozenWidth(), viewport()->width()),
+                          viewport()->height() + header);
+    m_frozen->verticalScrollBar()->setValue(verticalScrollBar()->value());
+}
+
+void TVelmarDBgrid::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    placeFrozen();
+}
+
+void TVelmarDBgrid::updateGeometries() {
+    QTableView::updateGeometries();
+    placeFrozen();
+}
+
+// A frozen cell is always in sight: the grid only scrolls up or down to it. Any other cell is
+// not left under the frozen columns.
+void TVelmarDBgrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    if (!index.isValid() || !m_frozen || m_frozen->isHidden()) {
+        QTableView::scrollTo(index, hint);
+        return;
+    }
+    if (isFrozen(index.column())) {
+        const int sideways = horizontalScrollBar()->value();
+        QTableView::scrollTo(index, hint);
+        horizontalScrollBar()->setValue(sideways);
+        return;
+    }
+    QTableView::scrollTo(index, hint);
+    const int covered = frozenWidth();
+    const int left = columnViewportPosition(index.column());
+    if (left < covered)
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (covered - left));
+}
+
+// A frozen cell is written in the frozen view, where it can be seen.
+bool TVelmarDBgrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    if (index.isValid() && isFrozen(index.column())) return m_frozen->edit(index, trigger, event);
+    return QTableView::edit(index, trigger, event);
 }
 
 void TVelmarDBgrid::applyPalette() {
@@ -216,6 +447,7 @@ void TVelmarDBgrid::applyPalette() {
     const bool dark = m_colorFoco.lightness() < 140;
     colors.setColor(QPalette::HighlightedText, dark ? QColor(Qt::white) : QColor(Qt::black));
     setPalette(colors);
+    if (m_frozen) m_frozen->setPalette(colors);
 }
 
 void TVelmarDBgrid::titleClicked(int section) {
@@ -231,6 +463,7 @@ void TVelmarDBgrid::titleClicked(int section) {
         m_sortOrder = order;
         horizontalHeader()->setSortIndicatorShown(true);
         horizontalHeader()->setSortIndicator(section, order);
+        placeFrozen();
     }
     Q_EMIT TitleClick(column);
 }

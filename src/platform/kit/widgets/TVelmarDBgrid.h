@@ -10,6 +10,8 @@
 
 namespace kit {
 
+class FrozenColumnsView;
+
 // Data grid over an SClientDataSet through an SDataSource. Its current row follows the
 // dataset's cursor and moves it; a click on a title sorts by that column (again: descending).
 // Columns with a pick list edit through a drop-down; ellipsis columns show a "…" button that
@@ -49,6 +51,19 @@ public:
     int SelectedIndex() const;  // grid column index, -1 when none
     void SetSelectedIndex(int column);
 
+    // The first count visible columns stay in place while the others scroll sideways; they
+    // cannot be moved, nor other columns moved before them.
+    int FrozenCols() const { return m_frozenCols; }
+    void SetFrozenCols(int count);
+
+    // The columns as the user arranged them: field names in the order shown, with their
+    // widths ("NRO_CONT=90"). Applying it moves and sizes the columns it names.
+    QStringList ColumnLayout() const;
+    void SetColumnLayout(const QStringList& layout);
+
+    // A cell scrolled to is not left under the frozen columns.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
     // Key typed in the grid or its cell editor, before it takes effect; set it to QChar() to
     // discard it, or change it.
     std::function<void(TVelmarDBgrid&, QChar& key)> OnKeyPress;
@@ -56,12 +71,17 @@ public:
 Q_SIGNALS:
     void EditButtonClick();
     void TitleClick(kit::TColumn* column);
+    // The user resized or moved a column.
+    void ColumnLayoutChanged();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void moveTo(SClientDataSet& dataSet, int row);
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void updateGeometries() override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
 private:
     friend class GridDelegate;
@@ -77,6 +97,13 @@ private:
     // replaced when the handler changed the key.
     bool filterKey(QKeyEvent& event, QKeyEvent*& replaced);
     void watchEditor(QWidget* editor);
+    void columnResized(int logical, int oldSize, int newSize);
+    void columnMoved(int logical, int oldVisual, int newVisual);
+    void applyOrder();
+    int frozenPrefix() const;
+    bool isFrozen(int logical) const;
+    int frozenWidth() const;
+    void placeFrozen();
 
     TDBGridColumns m_columns;
     DataSetTableModel m_model;
@@ -89,6 +116,10 @@ private:
     bool m_active = false;     // the dataset was open at the last synchronisation
     bool m_following = false;  // the view is being moved to the dataset's cursor
     bool m_keyFiltered = false;
+    bool m_applying = false;  // the grid itself sizes or moves columns
+    int m_frozenCols = 0;
+    FrozenColumnsView* m_frozen = nullptr;
+    QStringList m_order;  // field names in the order the user put them
     int m_sortColumn = -1;
     int m_lastColumn = 0;  // the current cell's column, kept while the rows are replaced
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
