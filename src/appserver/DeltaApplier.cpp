@@ -16,8 +16,16 @@ const QString changedByOther = u"El registro fue modificado o eliminado por otro
 
 // A refusal of one row: reported, the other rows go on.
 struct RowRefused {
+    explicit RowRefused(QString message, bool conflict = false, QString detail = {},
+                        QString missingField = {})
+        : message(std::move(message)),
+          conflict(conflict),
+          detail(std::move(detail)),
+          missingField(std::move(missingField)) {}
     QString message;
-    bool conflict = false;
+    bool conflict;
+    QString detail;
+    QString missingField;
 };
 
 // A fault of the medium or the connection: the apply stops and nothing of it is kept.
@@ -28,7 +36,7 @@ struct ApplyStopped {
 // The row's own refusal, or the end of the apply when the fault is not the row's.
 [[noreturn]] void refuse(const QSqlError& error) {
     if (isEnvironmentFault(dbFault(error))) throw ApplyStopped{sqlErrorText(error)};
-    throw RowRefused{sqlErrorText(error)};
+    throw RowRefused{sqlErrorSummary(error), false, sqlErrorDetail(error), missingColumn(error)};
 }
 
 void run(QSqlDatabase& db, const QString& statement) {
@@ -157,7 +165,7 @@ void DeltaApplier::applyRow(const DeltaRow& row) {
         query.finish();
         if (row.kind != ChangeKind::Insert && hit == 0) throw RowRefused{changedByOther, true};
     } catch (const ServerError& error) {
-        throw RowRefused{error.message()};
+        throw RowRefused{error.message(), false, error.detail()};
     }
 }
 
@@ -180,7 +188,8 @@ ApplyResult DeltaApplier::apply(const Delta& delta, int maxErrors) {
         } catch (const RowRefused& refused) {
             run(m_db, u"ROLLBACK TO SAVEPOINT diz_fila"_s);
             run(m_db, u"RELEASE SAVEPOINT diz_fila"_s);
-            result.errors.append({i, refused.message, refused.conflict});
+            result.errors.append(
+                {i, refused.message, refused.conflict, refused.detail, refused.missingField});
             if (maxErrors >= 0 && result.errors.size() > maxErrors) return result;
         }
     }

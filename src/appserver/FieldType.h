@@ -60,6 +60,8 @@ struct RowError {
     int row = -1;  // index into Delta::rows
     QString message;
     bool conflict = false;  // somebody else changed or deleted the row since it was read
+    QString detail;         // the engine's own text, for the details of the message
+    QString missingField;   // an obligatory column the row left without a value, if named
 };
 
 struct ApplyResult {

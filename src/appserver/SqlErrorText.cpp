@@ -1,5 +1,6 @@
 #include "appserver/SqlErrorText.h"
 
+#include <QRegularExpression>
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -87,49 +88,72 @@ bool isEnvironmentFault(DbFault fault) {
     }
 }
 
-QString sqlErrorText(const QSqlError& error) {
-    const QString detail = detailOf(error);
+QString sqlErrorSummary(const QSqlError& error) {
     switch (dbFault(error)) {
         case DbFault::DuplicateKey:
-            return u"Ya existe un registro con la misma clave (%1)"_s.arg(detail);
+            return u"Ya existe un registro con la misma clave"_s;
         case DbFault::MissingValue:
-            return u"Falta un valor obligatorio (%1)"_s.arg(detail);
+            return u"Falta un valor obligatorio"_s;
         case DbFault::WriteRefused:
-            return u"La consulta intentó modificar datos y fue rechazada (%1)"_s.arg(detail);
+            return u"La consulta intentó modificar datos y fue rechazada"_s;
         case DbFault::NoPermission:
-            return u"El usuario no tiene permiso para esta operación (%1)"_s.arg(detail);
+            return u"El usuario no tiene permiso para esta operación"_s;
         case DbFault::NotAuthorized:
-            return u"La consulta toca datos fuera de su alcance y fue rechazada (%1)"_s.arg(detail);
+            return u"La consulta toca datos fuera de su alcance y fue rechazada"_s;
         case DbFault::DiskFull:
             return u"No queda espacio en el disco de la base de datos: libere espacio y vuelva a "
-                   u"intentarlo; no se guardó nada (%1)"_s.arg(detail);
+                   u"intentarlo; no se guardó nada"_s;
         case DbFault::NotADatabase:
             return u"El archivo no es una base de datos o está dañado: restáurelo desde una copia "
-                   u"de seguridad o elija otro (%1)"_s.arg(detail);
+                   u"de seguridad o elija otro"_s;
         case DbFault::ReadOnlyFile:
             return u"La base de datos no se puede modificar: el archivo o su carpeta son de solo "
-                   u"lectura; pida permiso de escritura sobre ambos (%1)"_s.arg(detail);
+                   u"lectura; pida permiso de escritura sobre ambos"_s;
         case DbFault::Locked:
             return u"La base de datos está bloqueada por otro programa; se esperó %1 segundos. "
-                   u"Vuelva a intentarlo cuando el otro programa termine (%2)"_s
-                       .arg(sqliteBusyTimeoutMs / 1000)
-                       .arg(detail);
+                   u"Vuelva a intentarlo cuando el otro programa termine"_s.arg(
+                       sqliteBusyTimeoutMs / 1000);
         case DbFault::LockTimeout:
             return u"Otro usuario tiene bloqueado el registro y no lo liberó a tiempo; vuelva a "
-                   u"intentarlo en unos momentos (%1)"_s.arg(detail);
+                   u"intentarlo en unos momentos"_s;
         case DbFault::StatementTimeout:
             return u"El servidor de base de datos no respondió a tiempo y la operación se canceló; "
-                   u"vuelva a intentarlo (%1)"_s.arg(detail);
+                   u"vuelva a intentarlo"_s;
         case DbFault::ConnectionLost:
             return u"Se perdió la conexión con el servidor de base de datos; sus cambios siguen "
-                   u"pendientes (%1)"_s.arg(detail);
+                   u"pendientes"_s;
         case DbFault::AuthenticationFailed:
             return u"Usuario o contraseña incorrectos"_s;
         case DbFault::Other:
             break;
     }
-    return u"Error de la base de datos: %1"_s.arg(detail.isEmpty() ? u"sin detalle del motor"_s
-                                                                   : detail);
+    return u"Error de la base de datos"_s;
+}
+
+QString sqlErrorDetail(const QSqlError& error) { return detailOf(error); }
+
+QString sqlErrorText(const QSqlError& error) {
+    const QString detail = detailOf(error);
+    switch (dbFault(error)) {
+        case DbFault::AuthenticationFailed:
+            return sqlErrorSummary(error);
+        case DbFault::Other:
+            return u"Error de la base de datos: %1"_s.arg(
+                detail.isEmpty() ? u"sin detalle del motor"_s : detail);
+        default:
+            return u"%1 (%2)"_s.arg(sqlErrorSummary(error), detail);
+    }
+}
+
+// SQLite: "NOT NULL constraint failed: TABLE.COLUMN"; PostgreSQL: null value in column "column"
+// of relation ... (also reported as the error's column field, which Qt does not pass on).
+QString missingColumn(const QSqlError& error) {
+    if (dbFault(error) != DbFault::MissingValue) return {};
+    static const QRegularExpression named(
+        uR"re(NOT NULL constraint failed: (?:\w+\.)?(\w+)|null value in column "([^"]+)")re"_s);
+    const QRegularExpressionMatch match = named.match(detailOf(error));
+    if (!match.hasMatch()) return {};
+    return (match.captured(1).isEmpty() ? match.captured(2) : match.captured(1)).toUpper();
 }
 
 }  // namespace appserver

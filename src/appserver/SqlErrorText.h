@@ -35,5 +35,11 @@ bool isEnvironmentFault(DbFault fault);
 // A database error as a Spanish message for the user that names its cause and what to do;
 // the engine's own text follows in parentheses so nothing is hidden.
 QString sqlErrorText(const QSqlError& error);
+// The same message without the engine's text, and the engine's text alone, for where the
+// message is shown to a clerk and the engine's text goes into the details.
+QString sqlErrorSummary(const QSqlError& error);
+QString sqlErrorDetail(const QSqlError& error);
+// The column a NOT NULL refusal names, upper case; empty for other errors.
+QString missingColumn(const QSqlError& error);
 
 }  // namespace appserver

@@ -159,6 +159,28 @@ TEST_P(ApplyTest, MaxErrorsDecidesBetweenApplyingTheGoodRowsAndRollingAllBack) {
     }
 }
 
+// A refusal a clerk reads: the message in Spanish, the engine's own text in the details, and
+// for a missing value the column the client names by its caption.
+TEST_P(ApplyTest, ARefusedRowKeepsTheEnginesTextForTheDetailsAndNamesAMissingColumn) {
+    addWorker(1, 90000019, u"C-0019"_s);
+    DeltaRow missing = insertOf(1, 0, u"C-0020"_s);
+    missing.newValues[4] = QVariant();
+    const Delta delta{insertFields(), {missing, insertOf(1, 90000019, u"C-0019"_s)}};
+    const ApplyResult result = session->applyUpdates(u"DtsPNmPesun"_s, delta, -1);
+    ASSERT_EQ(result.errors.size(), 2) << describe(result).toStdString();
+    const struct {
+        QString message, missingField, inDetail;
+    } expected[] = {{u"Falta un valor obligatorio"_s, u"COD_EMPL"_s, u"cod_empl"_s},
+                    {u"Ya existe un registro con la misma clave"_s, QString(), u"nm_pesun"_s}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(result.errors[i].message, expected[i].message);
+        EXPECT_EQ(result.errors[i].missingField, expected[i].missingField);
+        EXPECT_TRUE(result.errors[i].detail.contains(expected[i].inDetail, Qt::CaseInsensitive))
+            << result.errors[i].detail.toStdString();
+    }
+}
+
 TEST_P(ApplyTest, RowsOfAnotherCompanyAndBadValuesAreRefusedOneByOne) {
     const Delta delta{
         insertFields(),

@@ -174,6 +174,29 @@ void TestDatabase::exec(const QString& sql, const QVariantList& values) {
     execOrThrow(admin().db(), sql, values);
 }
 
+void TestDatabase::refuseRowsWhere(const QString& table, const QString& condition) {
+    const QString name = u"diz_rechazo_"_s + table.toLower();
+    if (m_engine == appserver::Engine::Sqlite) {
+        for (const QString& event : {u"INSERT"_s, u"UPDATE"_s})
+            exec(
+                u"CREATE TRIGGER %1_%2 BEFORE %3 ON %4 FOR EACH ROW WHEN %5 "
+                u"BEGIN SELECT RAISE(ABORT, 'fila rechazada por la prueba'); END"_s.arg(
+                    name, event.toLower(), event, table, condition));
+        return;
+    }
+    // Run as they stand: PostgreSQL does not prepare definitions.
+    const QString statements[] = {
+        u"CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF %2 THEN "
+        u"RAISE EXCEPTION 'fila rechazada por la prueba'; END IF; RETURN NEW; END $$"_s.arg(
+            name, condition),
+        u"CREATE TRIGGER %1 BEFORE INSERT OR UPDATE ON %2 FOR EACH ROW EXECUTE FUNCTION %1()"_s.arg(
+            name, table)};
+    for (const QString& sql : statements) {
+        QSqlQuery query(admin().db());
+        if (!query.exec(sql)) throw ServerError(query.lastError().text() + u": "_s + sql);
+    }
+}
+
 QVariant TestDatabase::value(const QString& sql, const QVariantList& values) {
     QSqlQuery query(admin().db());
     if (!query.prepare(sql)) throw ServerError(query.lastError().text() + u": "_s + sql);

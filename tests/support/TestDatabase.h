@@ -43,6 +43,9 @@ public:
     // Administrator's access, to arrange and check data behind the server's back.
     void exec(const QString& sql, const QVariantList& values = {});
     QVariant value(const QString& sql, const QVariantList& values = {});
+    // Makes the engine refuse, as a constraint would, every row written to the table whose
+    // new values meet the condition (columns as NEW.COLUMN).
+    void refuseRowsWhere(const QString& table, const QString& condition);
 
 private:
     explicit TestDatabase(appserver::Engine engine) : m_engine(engine) {}

@@ -290,6 +290,9 @@ void SClientDataSet::Post() {
             throw EDatabaseError(u"El campo '%1' debe tener un valor"_s.arg(field->DisplayLabel()));
     }
     Record& record = m_records[static_cast<size_t>(m_current)];
+    const TDataSetState posting = m_state;
+    const bool wasUnmodified = record.status == TUpdateStatus::usUnmodified;
+    appserver::Row before = record.values;
     if (m_state == TDataSetState::dsEdit && record.status == TUpdateStatus::usUnmodified) {
         record.original = record.values;
         record.status = TUpdateStatus::usModified;
@@ -305,8 +308,39 @@ void SClientDataSet::Post() {
     calculateCurrent();
     notifyStateChange();
     notifyDataChange(nullptr);
-    if (m_autoApply) applyPosted();
+    if (m_autoApply) {
+        try {
+            applyPosted();
+        } catch (const EReconcileError&) {
+            reopenRefused(posting, wasUnmodified, std::move(before));
+            throw;
+        }
+    }
     if (AfterPost) AfterPost(*this);
+}
+
+// A post the server refused for the record's own values (not for somebody else's change)
+// goes back to editing them, so that the user can correct or cancel it; the record holds
+// what it held before the post.
+void SClientDataSet::reopenRefused(TDataSetState posting, bool wasUnmodified,
+                                   appserver::Row before) {
+    if (m_current < 0) return;
+    Record& record = m_records[static_cast<size_t>(m_current)];
+    if (record.conflict || record.error.isEmpty() || record.status == TUpdateStatus::usUnmodified)
+        return;
+    m_editValues = std::exchange(record.values, std::move(before));
+    m_editCalc = record.calc;
+    m_editCalc.resize(m_calcFields.size());
+    if (posting == TDataSetState::dsEdit && wasUnmodified) {
+        record.original.clear();
+        record.status = TUpdateStatus::usUnmodified;
+    }
+    record.calcValid = false;
+    m_indexes.clear();
+    m_state = posting;
+    m_modified = true;
+    notifyStateChange();
+    notifyDataChange(nullptr);
 }
 
 void SClientDataSet::Cancel() {

@@ -208,7 +208,9 @@ private:
     // The change log's rows, or only one record's.
     appserver::Delta buildDelta(std::vector<Record*>& sources, const Record* only = nullptr);
     int applyRecords(int maxErrors, const Record* only);
+    QString refusalText(const appserver::RowError& error) const;
     void applyPosted();
+    void reopenRefused(TDataSetState posting, bool wasUnmodified, appserver::Row before);
 
     void attach(SDataSource* source);
     void detach(SDataSource* source);

@@ -103,13 +103,16 @@ int SClientDataSet::applyRecords(int maxErrors, const Record* only) {
         m_remoteServer->AppServer().applyUpdates(m_providerName, delta, maxErrors);
 
     std::vector<bool> refused(sources.size(), false);
-    QStringList messages;
+    QStringList messages, details;
     for (const appserver::RowError& error : result.errors) {
         if (error.row < 0 || error.row >= static_cast<int>(sources.size())) continue;
         refused[static_cast<size_t>(error.row)] = true;
-        sources[static_cast<size_t>(error.row)]->error = error.message;
+        const QString message = refusalText(error);
+        sources[static_cast<size_t>(error.row)]->error = message;
         sources[static_cast<size_t>(error.row)]->conflict = error.conflict;
-        if (!messages.contains(error.message)) messages.append(error.message);
+        if (!messages.contains(message)) messages.append(message);
+        if (!error.detail.isEmpty() && !details.contains(error.detail))
+            details.append(error.detail);
     }
     if (result.committed) {
         std::vector<const Record*> appliedDeletions;
@@ -131,8 +134,18 @@ int SClientDataSet::applyRecords(int maxErrors, const Record* only) {
         });
     }
     const int refusals = static_cast<int>(result.errors.size());
-    if (!result.committed && refusals > 0) throw EReconcileError(messages.join(u'\n'));
+    if (!result.committed && refusals > 0)
+        throw EReconcileError(messages.join(u'\n'), details.join(u'\n'));
     return refusals;
+}
+
+// A value the server found missing is named as the user knows the field, as the dataset's
+// own check of a required field does.
+QString SClientDataSet::refusalText(const appserver::RowError& error) const {
+    if (const SField* field =
+            error.missingField.isEmpty() ? nullptr : FindField(error.missingField))
+        return u"El campo '%1' debe tener un valor"_s.arg(field->DisplayLabel());
+    return error.message;
 }
 
 namespace {
