@@ -130,10 +130,12 @@ uint32_t DIZ_STDCALL VOpLoadDllW(int32_t, const char16_t* protocolo, const char1
 
 void VOpUnLoadDll(void) {
     module::ModuleReferences& refs = module::references();
-    if (refs.FrmNmPesun) {
-        refs.FrmNmPesun->close();
-        delete refs.FrmNmPesun;
-    }
+    // Pending or refused changes are asked about as closing the form does; staying, or a save
+    // the server refuses, keeps the module loaded with them.
+    if (refs.FrmNmPesun && !refs.FrmNmPesun->close())
+        throw ModuleError(
+            u"El módulo sigue cargado: quedan cambios sin guardar en el formulario"_s);
+    delete refs.FrmNmPesun;
     if (Captura) delete Captura;
     if (refs.DtmNmPesun) delete refs.DtmNmPesun;
     // Cleared so that a second unload finds nothing to free.

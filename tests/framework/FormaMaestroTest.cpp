@@ -389,6 +389,63 @@ TEST_P(FormaMaestroTest, TheQueryByExampleKeepsTheCompanyAndTheHostFilter) {
     }
 }
 
+// Another query drops what the worker dataset holds: the criteria dialog and the clearing of
+// the criteria ask about an unsaved record first, and staying keeps it.
+TEST_P(FormaMaestroTest, TheQueryByExampleAsksAboutAnUnsavedRecordFirst) {
+    FormaDePrueba form(datos);
+    form.show();
+    kit::SClientDataSet& workers = form.QryNmPesun;
+    ASSERT_FALSE(workers.IsEmpty());
+    int answer = QMessageBox::Cancel;
+    int criteriaDialogs = 0;
+    QStringList asked;
+    const kit::ScopedDialogHook hook([&](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+            asked.append(box->text());
+            return answer;
+        }
+        if (auto* qbe = qobject_cast<framework::TQbeDialog*>(&dialog)) {
+            ++criteriaDialogs;
+            qbe->show();
+            DialogScript::choose(*qbe, u"operador_COD_EMPL"_s, u"Desde"_s);
+            DialogScript::type(*qbe, u"valor_COD_EMPL"_s, u"1"_s);
+            DialogScript::press(*qbe, u"aceptar"_s);
+            qbe->hide();
+            return qbe->result();
+        }
+        return int(QDialog::Rejected);
+    });
+    const auto editOne = [&] {
+        workers.Edit();
+        workers.FieldByName(u"SCT_SALU"_s)->SetAsString(u"9"_s);
+    };
+
+    editOne();
+    QTest::mouseClick(form.DBQbe1, Qt::LeftButton);
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(criteriaDialogs, 0) << "staying asks for no criteria";
+    EXPECT_EQ(workers.State(), kit::TDataSetState::dsEdit);
+
+    answer = QMessageBox::No;
+    QTest::mouseClick(form.DBQbe1, Qt::LeftButton);
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(criteriaDialogs, 1);
+    EXPECT_EQ(workers.State(), kit::TDataSetState::dsBrowse);
+    ASSERT_FALSE(form.DBQbe1->criterios().isEmpty());
+    ASSERT_FALSE(workers.IsEmpty());
+
+    editOne();
+    answer = QMessageBox::Cancel;
+    QTest::mouseClick(form.btnQuitarFiltro, Qt::LeftButton);
+    EXPECT_EQ(asked.size(), 3);
+    EXPECT_FALSE(form.DBQbe1->criterios().isEmpty()) << "the criteria stay with the record";
+    EXPECT_EQ(workers.State(), kit::TDataSetState::dsEdit);
+    workers.Cancel();
+    QTest::mouseClick(form.btnQuitarFiltro, Qt::LeftButton);
+    EXPECT_EQ(asked.size(), 3) << "nothing pending: no question";
+    EXPECT_TRUE(form.DBQbe1->criterios().isEmpty());
+}
+
 TEST_P(FormaMaestroTest, TheGridShowsTheFieldsByLabelHidesHiddenOnesAndSortsOnATitleClick) {
     FormaDePrueba form(datos);
     form.resize(900, 600);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QWidget>
@@ -10,6 +11,7 @@
 #include "data/DNmPesun.h"
 #include "forms/UNmPesun.h"
 #include "framework/SessionVariables.h"
+#include "kit/widgets/DialogRunner.h"
 #include "module/DIzUvidu.h"
 #include "module/ModuleReferences.h"
 #include "olestr/OleString.h"
@@ -215,6 +217,55 @@ TEST_F(LoadTest, AFailedFormCreationLeavesTheDataModuleForTheUnload) {
     QPointer<QObject> dataModule = refs.DtmNmPesun;
     VOpUnLoadDll();
     EXPECT_TRUE(dataModule.isNull());
+}
+
+// An unload asks about an unsaved worker record as closing the form does; staying refuses the
+// unload and keeps everything loaded.
+TEST_F(LoadTest, AnUnloadWithAnUnsavedRecordAsksFirstAndStayingKeepsTheModuleLoaded) {
+    const struct {
+        int answer;
+        bool unloads;
+        const char16_t* stored;
+    } cases[] = {
+        {QMessageBox::Cancel, false, u"ANTES"},
+        {QMessageBox::No, true, u"ANTES"},
+        {QMessageBox::Yes, true, u"DESPUES"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        database.exec(u"UPDATE NM_PESUN SET NUM_CUSS = 'ANTES' WHERE COD_EMPR = 1"_s);
+        load(database.password(), {}, {});
+        const module::ModuleReferences& refs = module::references();
+        refs.FrmNmPesun->show();
+        kit::SClientDataSet& workers = *refs.DtmNmPesun->QryNmPesun;
+        ASSERT_FALSE(workers.IsEmpty());
+        const QVariant employee = workers.FieldByName(u"COD_EMPL"_s)->Value();
+        workers.Edit();
+        workers.FieldByName(u"NUM_CUSS"_s)->SetAsString(u"DESPUES"_s);
+
+        QStringList asked;
+        {
+            const kit::ScopedDialogHook hook([&](QDialog& dialog) {
+                if (auto* box = qobject_cast<QMessageBox*>(&dialog)) asked.append(box->text());
+                return c.answer;
+            });
+            const QString refusal = errorOf([] { VOpUnLoadDll(); });
+            EXPECT_EQ(refusal.isEmpty(), c.unloads) << refusal.toStdString();
+        }
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked[0], u"El registro tiene cambios sin guardar. ¿Desea guardarlos?"_s);
+        EXPECT_EQ(refs.FrmNmPesun == nullptr, c.unloads);
+        EXPECT_EQ(database
+                      .value(u"SELECT NUM_CUSS FROM NM_PESUN WHERE COD_EMPR = 1 AND COD_EMPL = ?"_s,
+                             {employee})
+                      .toString(),
+                  QString::fromUtf16(c.stored));
+        if (!c.unloads) {
+            EXPECT_EQ(workers.State(), kit::TDataSetState::dsEdit) << "the edit is kept";
+            workers.Cancel();
+            VOpUnLoadDll();
+        }
+    }
 }
 
 TEST(ExportsTest, ResizingBeforeALoadIsRefused) {

@@ -9,6 +9,7 @@
 #include "QbeStatement.h"
 #include "TQbeDialog.h"
 #include "kit/widgets/DialogRunner.h"
+#include "kit/widgets/PendingChanges.h"
 
 using namespace Qt::StringLiterals;
 
@@ -91,6 +92,8 @@ void TVRDBQbe::Execute() {
         }
     }
     checkDataset();
+    // Another query drops what the dataset holds: its pending changes are asked about first.
+    if (!kit::resolvePendingChanges(*m_dataSet, window())) return;
     bool hasColumns = false;
     for (const kit::SField* field : m_dataSet->Fields())
         hasColumns = hasColumns || !field->Calculated();

@@ -560,6 +560,9 @@ void TfrmFormaMaestro::buscar(const QString& text) {
 
 void TfrmFormaMaestro::quitarFiltro() {
     if (DBQbe1->criterios().isEmpty()) return;
+    if (kit::SClientDataSet* dataSet = dtsFrm->DataSet();
+        dataSet && !kit::resolvePendingChanges(*dataSet, this))
+        return;
     DBQbe1->consultar({});
 }
 
