@@ -35,6 +35,7 @@ int main(int argc, char* argv[]) {
         return 0;
     } catch (const appserver::ServerError& e) {
         std::fputs((e.message() + u'\n').toUtf8().constData(), stderr);
+        if (!e.detail().isEmpty()) std::fputs((e.detail() + u'\n').toUtf8().constData(), stderr);
         return 1;
     }
 }

@@ -91,6 +91,7 @@ int main(int argc, char* argv[]) {
         return 0;
     } catch (const appserver::ServerError& e) {
         print(stderr, e.message() + u'\n');
+        if (!e.detail().isEmpty()) print(stderr, e.detail() + u'\n');
         return 1;
     }
 }

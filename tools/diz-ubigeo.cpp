@@ -72,6 +72,7 @@ int main(int argc, char* argv[]) {
         return 1;
     } catch (const appserver::ServerError& e) {
         print(stderr, e.message() + u'\n');
+        if (!e.detail().isEmpty()) print(stderr, e.detail() + u'\n');
         return 1;
     } catch (const std::exception& e) {
         print(stderr, u"No se importó ninguna división política: %1\n"_s.arg(

@@ -75,19 +75,16 @@ void DatabaseSetup::execUtility(QSqlDatabase& db, const QString& pattern,
     QSqlQuery format(db);
     const QStringList placeholders(arguments.size() + 1, u"CAST(? AS text)"_s);
     if (!format.prepare(u"SELECT format(%1)"_s.arg(placeholders.join(u", "_s))))
-        throw ServerError(u"No se pudo preparar la orden de administración: %1"_s.arg(
-            sqlErrorText(format.lastError())));
+        throw sqlError(u"No se pudo preparar la orden de administración"_s, format.lastError());
     format.addBindValue(pattern);
     for (const QString& argument : arguments) format.addBindValue(argument);
     if (!format.exec() || !format.next())
-        throw ServerError(u"No se pudo preparar la orden de administración: %1"_s.arg(
-            sqlErrorText(format.lastError())));
+        throw sqlError(u"No se pudo preparar la orden de administración"_s, format.lastError());
     const QString statement = format.value(0).toString();
     format.finish();
     QSqlQuery run(db);
     if (!run.exec(statement))
-        throw ServerError(
-            u"La orden de administración falló: %1"_s.arg(sqlErrorText(run.lastError())));
+        throw sqlError(u"La orden de administración falló"_s, run.lastError());
 }
 
 void DatabaseSetup::runScript(QSqlDatabase& db, const QString& file) const {
@@ -98,9 +95,9 @@ void DatabaseSetup::runScript(QSqlDatabase& db, const QString& file) const {
     QSqlQuery query(db);
     for (int i = 0; i < statements.size(); ++i) {
         if (!query.exec(statements.at(i)))
-            throw ServerError(u"Error en %1, sentencia %2: %3"_s.arg(QFileInfo(file).fileName())
-                                  .arg(i + 1)
-                                  .arg(sqlErrorText(query.lastError())));
+            throw sqlError(
+                u"Error en %1, sentencia %2"_s.arg(QFileInfo(file).fileName()).arg(i + 1),
+                query.lastError());
     }
 }
 
@@ -119,8 +116,7 @@ void DatabaseSetup::loadLogos(QSqlDatabase& db) const {
         query.addBindValue(file.readAll());
         query.addBindValue(match.captured(1).toInt());
         if (!query.exec())
-            throw ServerError(u"No se pudo cargar el logotipo %1: %2"_s.arg(
-                name, sqlErrorText(query.lastError())));
+            throw sqlError(u"No se pudo cargar el logotipo %1"_s.arg(name), query.lastError());
     }
 }
 
@@ -137,8 +133,8 @@ void DatabaseSetup::padFixedText(QSqlDatabase& db) {
             query.addBindValue(field.size);
             query.addBindValue(field.size);
             if (!query.exec())
-                throw ServerError(u"No se pudo completar %1.%2: %3"_s.arg(
-                    name, field.name, sqlErrorText(query.lastError())));
+                throw sqlError(u"No se pudo completar %1.%2"_s.arg(name, field.name),
+                               query.lastError());
         }
     }
 }
@@ -185,16 +181,15 @@ void DatabaseSetup::insertUser(QSqlDatabase& db, const NewUser& user, const Pass
     query.addBindValue(hash ? QVariant(hash->hashHex()) : QVariant());
     query.addBindValue(hash ? QVariant(hash->iterations) : QVariant());
     if (!query.exec())
-        throw ServerError(u"No se pudo registrar el usuario %1: %2"_s.arg(
-            user.code, sqlErrorText(query.lastError())));
+        throw sqlError(u"No se pudo registrar el usuario %1"_s.arg(user.code), query.lastError());
     query.prepare(u"INSERT INTO GN_UEMPR (COD_USUA, COD_EMPR) VALUES (?, ?)"_s);
     for (const int company : user.companies) {
         query.bindValue(0, user.code);
         query.bindValue(1, company);
         if (!query.exec())
-            throw ServerError(
-                u"No se pudo dar al usuario %1 la empresa %2: %3"_s.arg(user.code).arg(company).arg(
-                    sqlErrorText(query.lastError())));
+            throw sqlError(
+                u"No se pudo dar al usuario %1 la empresa %2"_s.arg(user.code).arg(company),
+                query.lastError());
     }
 }
 
@@ -247,8 +242,7 @@ void DatabaseSetup::addPostgresUser(const PostgresServer& server, const QString&
     exists.prepare(u"SELECT 1 FROM pg_roles WHERE rolname = ?"_s);
     exists.addBindValue(user.code);
     if (!exists.exec())
-        throw ServerError(u"No se pudo consultar los roles del servidor: %1"_s.arg(
-            sqlErrorText(exists.lastError())));
+        throw sqlError(u"No se pudo consultar los roles del servidor"_s, exists.lastError());
     const bool known = exists.next();
     exists.finish();
     execUtility(

@@ -24,24 +24,25 @@ struct RowRefused {
           missingField(std::move(missingField)) {}
     QString message;
     bool conflict;
-    QString detail;
+    QString detail;  // the engine's text
     QString missingField;
 };
 
 // A fault of the medium or the connection: the apply stops and nothing of it is kept.
 struct ApplyStopped {
-    QString message;
+    ServerError error;
 };
 
 // The row's own refusal, or the end of the apply when the fault is not the row's.
 [[noreturn]] void refuse(const QSqlError& error) {
-    if (isEnvironmentFault(dbFault(error))) throw ApplyStopped{sqlErrorText(error)};
-    throw RowRefused{sqlErrorSummary(error), false, sqlErrorDetail(error), missingColumn(error)};
+    const ServerError refusal = sqlError({}, error);
+    if (isEnvironmentFault(dbFault(error))) throw ApplyStopped{refusal};
+    throw RowRefused{refusal.message(), false, refusal.detail(), missingColumn(error)};
 }
 
 void run(QSqlDatabase& db, const QString& statement) {
     QSqlQuery query(db);
-    if (!query.exec(statement)) throw ServerError(sqlErrorText(query.lastError()));
+    if (!query.exec(statement)) throw sqlError({}, query.lastError());
 }
 
 }  // namespace
@@ -184,7 +185,7 @@ ApplyResult DeltaApplier::apply(const Delta& delta, int maxErrors) {
             applyRow(delta.rows.at(i));
             run(m_db, u"RELEASE SAVEPOINT diz_fila"_s);
         } catch (const ApplyStopped& stopped) {
-            throw ServerError(stopped.message);
+            throw stopped.error;
         } catch (const RowRefused& refused) {
             run(m_db, u"ROLLBACK TO SAVEPOINT diz_fila"_s);
             run(m_db, u"RELEASE SAVEPOINT diz_fila"_s);

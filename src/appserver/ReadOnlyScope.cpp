@@ -17,21 +17,20 @@ ReadOnlyScope::ReadOnlyScope(QSqlDatabase& db, Engine engine, Reader reader)
     if (m_engine == Engine::Sqlite) {
         QSqlQuery pragma(m_db);
         if (!pragma.exec(u"PRAGMA query_only = ON"_s))
-            throw ServerError(u"No se pudo proteger la consulta contra escritura: %1"_s.arg(
-                sqlErrorText(pragma.lastError())));
+            throw sqlError(u"No se pudo proteger la consulta contra escritura"_s,
+                           pragma.lastError());
         return;
     }
     if (!m_db.transaction())
-        throw ServerError(u"No se pudo iniciar la transacción de lectura: %1"_s.arg(
-            sqlErrorText(m_db.lastError())));
+        throw sqlError(u"No se pudo iniciar la transacción de lectura"_s, m_db.lastError());
     QSqlQuery setup(m_db);
     QStringList statements{u"SET TRANSACTION READ ONLY"_s};
     if (reader == Reader::Client) statements.append(u"SET LOCAL ROLE "_s + clientRole);
     for (const QString& statement : std::as_const(statements)) {
         if (setup.exec(statement)) continue;
-        const QString reason = sqlErrorText(setup.lastError());
+        const QSqlError error = setup.lastError();
         m_db.rollback();
-        throw ServerError(u"No se pudo proteger la consulta contra escritura: %1"_s.arg(reason));
+        throw sqlError(u"No se pudo proteger la consulta contra escritura"_s, error);
     }
 }
 

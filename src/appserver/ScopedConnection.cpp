@@ -19,10 +19,11 @@ QString nextConnectionName() {
 }
 
 // libpq's texts name the server, the database and the role, never the password; the
-// password is scrubbed anyway in case a driver ever echoes its options.
+// password is scrubbed anyway in case a driver ever echoes its options. A refused login
+// keeps no detail: the server's text would tell an unknown role from a wrong password.
 ServerError postgresOpenError(const QSqlError& error, const DatabaseUrl& url,
                               const QString& password) {
-    QString detail = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    QString detail = sqlErrorDetail(error);
     if (!password.isEmpty()) detail.replace(password, u"****"_s);
     if (detail.contains(u"password authentication failed"_s) ||
         detail.contains(u"no password supplied"_s) ||
@@ -31,12 +32,13 @@ ServerError postgresOpenError(const QSqlError& error, const DatabaseUrl& url,
     if (detail.contains(u"database \""_s) && detail.contains(u"does not exist"_s))
         return ServerError(
             u"La base de datos %1 no existe en el servidor %2:%3"_s.arg(url.database, url.host)
-                .arg(url.port));
+                .arg(url.port),
+            detail);
     return ServerError(
         u"No se pudo conectar con el servidor de base de datos %1:%2: compruebe que el servidor "
-        u"esté en marcha y que la red llegue a él (%3)"_s.arg(url.host)
-            .arg(url.port)
-            .arg(detail.trimmed()));
+        u"esté en marcha y que la red llegue a él"_s.arg(url.host)
+            .arg(url.port),
+        detail);
 }
 
 }  // namespace
@@ -49,8 +51,8 @@ ScopedConnection::ScopedConnection(const DatabaseUrl& url, const QString& user,
         m_db.setDatabaseName(url.path);
         m_db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=%1"_s.arg(sqliteBusyTimeoutMs));
         if (!m_db.open())
-            throw ServerError(u"No se pudo abrir la base de datos %1: %2"_s.arg(
-                url.path, sqlErrorText(m_db.lastError())));
+            throw sqlError(u"No se pudo abrir la base de datos %1"_s.arg(url.path),
+                           m_db.lastError());
         return;
     }
     m_db = QSqlDatabase::addDatabase(u"QPSQL"_s, m_name);
@@ -77,8 +79,7 @@ void ScopedConnection::preparePostgresSession() {
           u"SET client_min_messages = warning"_s,
           u"SET lock_timeout = '%1s'"_s.arg(m_url.lockTimeoutSeconds)})
         if (!setup.exec(statement))
-            throw ServerError(u"No se pudo preparar la sesión de base de datos: %1"_s.arg(
-                sqlErrorText(setup.lastError())));
+            throw sqlError(u"No se pudo preparar la sesión de base de datos"_s, setup.lastError());
 }
 
 bool ScopedConnection::isAlive() {

@@ -11,8 +11,7 @@ namespace appserver {
 
 ScopedTransaction::ScopedTransaction(QSqlDatabase& db) : m_db(db) {
     if (!m_db.transaction())
-        throw ServerError(
-            u"No se pudo iniciar la transacción: %1"_s.arg(sqlErrorText(m_db.lastError())));
+        throw sqlError(u"No se pudo iniciar la transacción"_s, m_db.lastError());
 }
 
 ScopedTransaction::~ScopedTransaction() {
@@ -21,10 +20,10 @@ ScopedTransaction::~ScopedTransaction() {
 
 void ScopedTransaction::commit() {
     if (!m_db.commit()) {
-        const QString reason = sqlErrorText(m_db.lastError());
+        const QSqlError error = m_db.lastError();
         m_db.rollback();
         m_open = false;
-        throw ServerError(u"No se pudo confirmar la transacción: %1"_s.arg(reason));
+        throw sqlError(u"No se pudo confirmar la transacción"_s, error);
     }
     m_open = false;
 }

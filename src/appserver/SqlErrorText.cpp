@@ -1,6 +1,7 @@
 #include "appserver/SqlErrorText.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -47,8 +48,19 @@ const std::array<FaultSign, 13> signs{{
     {DbFault::NotAuthorized, {23}, {}, {u"not authorized"}},
 }};
 
-QString detailOf(const QSqlError& error) {
-    return (error.databaseText().isEmpty() ? error.text() : error.databaseText()).trimmed();
+bool matches(const FaultSign& sign, const QString& code, const QString& texts) {
+    bool numeric = false;
+    const int sqliteCode = code.toInt(&numeric) & 0xff;  // primary code of an extended one
+    if (numeric && code.size() < 5 &&
+        std::find(sign.sqliteCodes.begin(), sign.sqliteCodes.end(), sqliteCode) !=
+            sign.sqliteCodes.end())
+        return true;
+    const auto isCode = [&](const char16_t* state) { return code == QStringView(state); };
+    const auto isIn = [&](const char16_t* text) {
+        return texts.contains(QStringView(text), Qt::CaseInsensitive);
+    };
+    return std::any_of(sign.sqlStates.begin(), sign.sqlStates.end(), isCode) ||
+           std::any_of(sign.texts.begin(), sign.texts.end(), isIn);
 }
 
 }  // namespace
@@ -56,20 +68,10 @@ QString detailOf(const QSqlError& error) {
 DbFault dbFault(const QSqlError& error) {
     if (!error.isValid()) return DbFault::Other;
     const QString code = error.nativeErrorCode();
-    bool numeric = false;
-    const int sqliteCode = code.toInt(&numeric) & 0xff;  // primary code of an extended one
-    const QString detail = detailOf(error) + u' ' + error.driverText();
-    for (const FaultSign& sign : signs) {
-        if (numeric && code.size() < 5 &&
-            std::find(sign.sqliteCodes.begin(), sign.sqliteCodes.end(), sqliteCode) !=
-                sign.sqliteCodes.end())
-            return sign.fault;
-        for (const char16_t* state : sign.sqlStates)
-            if (code == QStringView(state)) return sign.fault;
-        for (const char16_t* text : sign.texts)
-            if (detail.contains(QStringView(text), Qt::CaseInsensitive)) return sign.fault;
-    }
-    return DbFault::Other;
+    const QString texts = sqlErrorDetail(error) + u' ' + error.driverText();
+    const auto sign = std::find_if(signs.begin(), signs.end(),
+                                   [&](const FaultSign& s) { return matches(s, code, texts); });
+    return sign == signs.end() ? DbFault::Other : sign->fault;
 }
 
 bool isEnvironmentFault(DbFault fault) {
@@ -88,7 +90,7 @@ bool isEnvironmentFault(DbFault fault) {
     }
 }
 
-QString sqlErrorSummary(const QSqlError& error) {
+QString sqlErrorText(const QSqlError& error) {
     switch (dbFault(error)) {
         case DbFault::DuplicateKey:
             return u"Ya existe un registro con la misma clave"_s;
@@ -127,22 +129,23 @@ QString sqlErrorSummary(const QSqlError& error) {
         case DbFault::Other:
             break;
     }
-    return u"Error de la base de datos"_s;
+    return {};
 }
 
-QString sqlErrorDetail(const QSqlError& error) { return detailOf(error); }
+QString sqlErrorDetail(const QSqlError& error) {
+    const QString text =
+        (error.databaseText().isEmpty() ? error.text() : error.databaseText()).trimmed();
+    return text.isEmpty() ? u"sin detalle del motor"_s : text;
+}
 
-QString sqlErrorText(const QSqlError& error) {
-    const QString detail = detailOf(error);
-    switch (dbFault(error)) {
-        case DbFault::AuthenticationFailed:
-            return sqlErrorSummary(error);
-        case DbFault::Other:
-            return u"Error de la base de datos: %1"_s.arg(
-                detail.isEmpty() ? u"sin detalle del motor"_s : detail);
-        default:
-            return u"%1 (%2)"_s.arg(sqlErrorSummary(error), detail);
-    }
+ServerError sqlError(const QString& doing, const QSqlError& error) {
+    const QString cause = sqlErrorText(error);
+    QString message = doing;
+    if (message.isEmpty())
+        message = cause.isEmpty() ? u"Error de la base de datos"_s : cause;
+    else if (!cause.isEmpty())
+        message += u": "_s + cause;
+    return ServerError(message, sqlErrorDetail(error));
 }
 
 // SQLite: "NOT NULL constraint failed: TABLE.COLUMN"; PostgreSQL: null value in column "column"
@@ -151,7 +154,7 @@ QString missingColumn(const QSqlError& error) {
     if (dbFault(error) != DbFault::MissingValue) return {};
     static const QRegularExpression named(
         uR"re(NOT NULL constraint failed: (?:\w+\.)?(\w+)|null value in column "([^"]+)")re"_s);
-    const QRegularExpressionMatch match = named.match(detailOf(error));
+    const QRegularExpressionMatch match = named.match(sqlErrorDetail(error));
     if (!match.hasMatch()) return {};
     return (match.captured(1).isEmpty() ? match.captured(2) : match.captured(1)).toUpper();
 }

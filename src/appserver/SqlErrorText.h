@@ -3,6 +3,8 @@
 #include <QSqlError>
 #include <QString>
 
+#include "appserver/ServerError.h"
+
 namespace appserver {
 
 // What went wrong, as far as the user can act on it.
@@ -33,13 +35,17 @@ DbFault dbFault(const QSqlError& error);
 bool isEnvironmentFault(DbFault fault);
 
 // A database error as a Spanish message for the user that names its cause and what to do;
-// the engine's own text follows in parentheses so nothing is hidden.
+// empty for a fault it cannot name, where only the engine's text says more.
 QString sqlErrorText(const QSqlError& error);
-// The same message without the engine's text, and the engine's text alone, for where the
-// message is shown to a clerk and the engine's text goes into the details.
-QString sqlErrorSummary(const QSqlError& error);
+
+// The engine's own text of the error, for the details below the message.
 QString sqlErrorDetail(const QSqlError& error);
+
 // The column a NOT NULL refusal names, upper case; empty for other errors.
 QString missingColumn(const QSqlError& error);
+
+// The error to throw when doing failed (a message such as "No se pudo abrir la base de
+// datos x"): doing, then the cause and what to do; the engine's text as the detail.
+ServerError sqlError(const QString& doing, const QSqlError& error);
 
 }  // namespace appserver

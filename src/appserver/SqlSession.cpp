@@ -76,8 +76,7 @@ void SqlSession::authenticateEmbedded(const QString& password) {
     QSqlQuery query(m_connection->db());
     if (!execWith(query, u"SELECT CLA_SALT, CLA_HASH, CLA_ITER FROM GN_USUAR WHERE COD_USUA = ?"_s,
                   m_user))
-        throw ServerError(
-            u"No se pudo comprobar el usuario: %1"_s.arg(sqlErrorText(query.lastError())));
+        throw sqlError(u"No se pudo comprobar el usuario"_s, query.lastError());
     const bool known = query.next();
     const PasswordHash stored =
         known ? PasswordHash::fromHex(query.value(0).toString(), query.value(1).toString(),
@@ -90,8 +89,7 @@ void SqlSession::loadCompanies() {
     QSqlQuery query(m_connection->db());
     if (!execWith(query, u"SELECT COD_EMPR FROM GN_UEMPR WHERE COD_USUA = ? ORDER BY COD_EMPR"_s,
                   m_user))
-        throw ServerError(u"No se pudieron leer las empresas del usuario: %1"_s.arg(
-            sqlErrorText(query.lastError())));
+        throw sqlError(u"No se pudieron leer las empresas del usuario"_s, query.lastError());
     while (query.next()) m_companies.append(query.value(0).toInt());
 }
 
@@ -284,12 +282,12 @@ std::optional<Row> SqlSession::readCurrentRow(const QString& providerName, const
     query.setForwardOnly(true);
     if (!query.prepare(u"SELECT %1 FROM %2 WHERE %3"_s.arg(columns.join(u", "_s), table.name,
                                                            where.join(u" AND "_s))))
-        throw ServerError(u"No se pudo leer el registro actual de %1: %2"_s.arg(
-            table.name, sqlErrorText(query.lastError())));
+        throw sqlError(u"No se pudo leer el registro actual de %1"_s.arg(table.name),
+                       query.lastError());
     for (int i = 0; i < keys.size(); ++i) query.bindValue(i, keys.at(i));
     if (!query.exec())
-        throw ServerError(u"No se pudo leer el registro actual de %1: %2"_s.arg(
-            table.name, sqlErrorText(query.lastError())));
+        throw sqlError(u"No se pudo leer el registro actual de %1"_s.arg(table.name),
+                       query.lastError());
     if (!query.next()) return std::nullopt;
     Row row(fields.size());
     for (int i = 0; i < targets.size(); ++i)
@@ -321,9 +319,10 @@ void SqlSession::readProviderOnce(const QString& providerName, const Params& par
     try {
         cursor = EngineCursor::open(db, m_connection->engine(), statement, values);
     } catch (const StatementError& error) {
-        throw ServerError((error.invalid ? u"La consulta de %1 no es válida: %2"_s
-                                         : u"La consulta de %1 falló: %2"_s)
-                              .arg(def.name, sqlErrorText(error.error)));
+        throw sqlError(
+            (error.invalid ? u"La consulta de %1 no es válida"_s : u"La consulta de %1 falló"_s)
+                .arg(def.name),
+            error.error);
     }
 
     FieldDefs fields;
@@ -372,8 +371,7 @@ void SqlSession::readProviderOnce(const QString& providerName, const Params& par
             sink.endRow();
         }
     } catch (const StatementError& error) {
-        throw ServerError(
-            u"La consulta de %1 falló: %2"_s.arg(def.name, sqlErrorText(error.error)));
+        throw sqlError(u"La consulta de %1 falló"_s.arg(def.name), error.error);
     }
 }
 
@@ -391,14 +389,13 @@ QString SqlSession::programPaths(const QString& quotedCodes) {
     QSqlQuery query(m_connection->db());
     query.setForwardOnly(true);
     if (!query.prepare(u"SELECT PAT_PROG FROM GN_PROGR WHERE COD_PROG = ?"_s))
-        throw ServerError(u"No se pudo buscar la ruta de los programas: %1"_s.arg(
-            sqlErrorText(query.lastError())));
+        throw sqlError(u"No se pudo buscar la ruta de los programas"_s, query.lastError());
     QStringList paths;
     for (const QString& code : codes) {
         query.bindValue(0, code);
         if (!query.exec())
-            throw ServerError(u"No se pudo buscar la ruta del programa %1: %2"_s.arg(
-                code, sqlErrorText(query.lastError())));
+            throw sqlError(u"No se pudo buscar la ruta del programa %1"_s.arg(code),
+                           query.lastError());
         paths.append(query.next() ? query.value(0).toString() : QString());
         query.finish();
     }

@@ -25,8 +25,7 @@ int authorizer(void* self, int action, const char* table, const char*, const cha
 void run(QSqlDatabase& db, const QString& statement) {
     QSqlQuery query(db);
     if (!query.exec(statement))
-        throw ServerError(u"No se pudo preparar la conexión de consultas: %1"_s.arg(
-            sqlErrorText(query.lastError())));
+        throw sqlError(u"No se pudo preparar la conexión de consultas"_s, query.lastError());
 }
 
 }  // namespace

@@ -104,8 +104,7 @@ void assignKeys(QHash<QString, TableDef>& tables,
 }
 
 [[noreturn]] void catalogError(const QSqlQuery& query) {
-    throw ServerError(u"No se pudo leer la estructura de la base de datos: %1"_s.arg(
-        sqlErrorText(query.lastError())));
+    throw sqlError(u"No se pudo leer la estructura de la base de datos"_s, query.lastError());
 }
 
 }  // namespace

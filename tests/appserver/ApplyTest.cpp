@@ -153,6 +153,9 @@ TEST_P(ApplyTest, MaxErrorsDecidesBetweenApplyingTheGoodRowsAndRollingAllBack) {
         EXPECT_TRUE(
             result.errors[0].message.startsWith(u"Ya existe un registro con la misma clave"_s))
             << result.errors[0].message.toStdString();
+        EXPECT_TRUE(result.errors[0].detail.contains(u"UNIQUE constraint failed"_s) ||
+                    result.errors[0].detail.contains(u"duplicate key value"_s))
+            << result.errors[0].detail.toStdString();
         EXPECT_EQ(workerCount(90000014), c.committed ? 1 : 0);
         EXPECT_EQ(workerCount(90000015), c.committed ? 1 : 0);
         database->exec(u"DELETE FROM NM_PESUN WHERE COD_EMPL IN (90000014, 90000015)"_s);

@@ -1,3 +1,6 @@
+#include <pwd.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -7,7 +10,10 @@
 
 #include "appserver/DatabaseSetup.h"
 #include "appserver/DatabaseUrl.h"
+#include "appserver/ScopedConnection.h"
 #include "appserver/SqlErrorText.h"
+#include "support/OwnPostgresServer.h"
+#include "support/SqliteDiskFaults.h"
 #include "tests/appserver/ServerFixture.h"
 
 using appserver::ChangeKind;
@@ -21,16 +27,23 @@ namespace {
 // A small tmpfs of the test's own, where a full disk and a read-only file system are real.
 class SmallDisk {
 public:
-    explicit SmallDisk(int kilobytes) {
-        m_mounted = m_dir.isValid() &&
-                    QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s,
-                                                   u"size=%1k,mode=0700"_s.arg(kilobytes),
-                                                   u"tmpfs"_s, m_dir.path()}) == 0;
+    // owner: the user (by name) the disk's top folder belongs to, when not the caller.
+    explicit SmallDisk(int kilobytes, const char* owner = nullptr) {
+        QString options = u"size=%1k,mode=0700"_s.arg(kilobytes);
+        if (owner) {
+            const passwd* user = ::getpwnam(owner);
+            if (!user) return;
+            options += u",uid=%1,gid=%2"_s.arg(user->pw_uid).arg(user->pw_gid);
+        }
+        m_mounted =
+            m_dir.isValid() && QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, options,
+                                                              u"tmpfs"_s, m_dir.path()}) == 0;
     }
     ~SmallDisk() {
         if (m_mounted) QProcess::execute(u"umount"_s, {u"-l"_s, m_dir.path()});
     }
     bool mounted() const { return m_mounted; }
+    QString path() const { return m_dir.path(); }
     QString filePath(const QString& name) const { return m_dir.filePath(name); }
     bool remountReadOnly() {
         return QProcess::execute(u"mount"_s, {u"-o"_s, u"remount,ro"_s, m_dir.path()}) == 0;
@@ -51,6 +64,74 @@ public:
 private:
     QTemporaryDir m_dir;
     bool m_mounted = false;
+};
+
+// Where a disk fault is made real: a tmpfs of the test's own where the machine lets it mount
+// one; everywhere, SQLite's own I/O layer refusing as such a disk does; for a user the file
+// modes bind (not root), a folder and file without write permission.
+enum class Medium { Tmpfs, EngineIo, FileModes };
+
+std::string mediumName(const ::testing::TestParamInfo<Medium>& info) {
+    switch (info.param) {
+        case Medium::Tmpfs:
+            return "Tmpfs";
+        case Medium::EngineIo:
+            return "EngineIo";
+        case Medium::FileModes:
+            return "FileModes";
+    }
+    return {};
+}
+
+class FaultyDisk {
+public:
+    explicit FaultyDisk(Medium medium) : m_medium(medium) {
+        if (medium == Medium::Tmpfs) {
+            m_tmpfs = std::make_unique<SmallDisk>(2048);
+            if (!m_tmpfs->mounted()) m_whyNot = "no se puede montar un tmpfs aquí";
+        } else if (medium == Medium::EngineIo) {
+            m_engine = std::make_unique<SqliteDiskFaults>(m_folder.path());
+            if (!m_engine->installed()) m_whyNot = "no se pudo instalar la capa de E/S de SQLite";
+        } else if (::geteuid() == 0) {
+            m_whyNot = "los permisos de archivo no limitan a root";
+        }
+    }
+    ~FaultyDisk() {
+        if (m_medium == Medium::FileModes)
+            QFile::setPermissions(m_folder.path(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    const std::string& whyNot() const { return m_whyNot; }
+    QString filePath(const QString& name) const {
+        return m_tmpfs ? m_tmpfs->filePath(name) : m_folder.filePath(name);
+    }
+    void fill() {
+        if (m_tmpfs) m_tmpfs->fill();
+        if (m_engine) m_engine->setFull(true);
+    }
+    void unfill() {
+        if (m_tmpfs) m_tmpfs->unfill();
+        if (m_engine) m_engine->setFull(false);
+    }
+    bool makeReadOnly() {
+        if (m_tmpfs) return m_tmpfs->remountReadOnly();
+        if (m_engine) {
+            m_engine->setReadOnly(true);
+            return true;
+        }
+        bool done = true;
+        for (const QString& file : QDir(m_folder.path()).entryList(QDir::Files))
+            done &= QFile::setPermissions(m_folder.filePath(file), QFile::ReadOwner);
+        return done && QFile::setPermissions(m_folder.path(), QFile::ReadOwner | QFile::ExeOwner);
+    }
+
+private:
+    Medium m_medium;
+    QTemporaryDir m_folder;
+    std::unique_ptr<SmallDisk> m_tmpfs;
+    std::unique_ptr<SqliteDiskFaults> m_engine;
+    std::string m_whyNot;
 };
 
 const QString password = u"Clave-de-prueba-1"_s;
@@ -81,10 +162,28 @@ Delta newWorkers(int first, int count) {
     return delta;
 }
 
-QString applyError(Session& session, const Delta& delta) {
-    return serverErrorOf([&] {
+// What the user reads: the message, and the engine's text below it.
+struct Fault {
+    QString message;
+    QString detail;
+};
+
+template <typename Call>
+Fault faultOf(Call&& call) {
+    try {
+        call();
+    } catch (const appserver::ServerError& error) {
+        return {error.message(), error.detail()};
+    }
+    return {};
+}
+
+Fault applyError(Session& session, const Delta& delta) {
+    return faultOf([&] {
         const auto result = session.applyUpdates(u"DtsPNmPesun"_s, delta, -1);
-        if (!result.errors.isEmpty()) throw appserver::ServerError(result.errors.first().message);
+        if (!result.errors.isEmpty())
+            throw appserver::ServerError(result.errors.first().message,
+                                         result.errors.first().detail);
     });
 }
 
@@ -96,31 +195,83 @@ int freePort() {
 
 }  // namespace
 
+const QString diskFull =
+    u"No queda espacio en el disco de la base de datos: libere espacio y vuelva a intentarlo; no "
+    u"se guardó nada"_s;
+
 // Each fault is made real and must be named by its cause, with what to do.
-TEST(FaultMessageTest, AFullDiskSaysSoAndTheSameSaveWorksOnceThereIsRoom) {
-    SmallDisk disk(1024);
-    if (!disk.mounted()) GTEST_SKIP() << "no se puede montar un tmpfs aquí";
+class FullDiskTest : public ::testing::TestWithParam<Medium> {};
+
+TEST_P(FullDiskTest, AFullDiskSaysSoAndTheSameSaveWorksOnceThereIsRoom) {
+    FaultyDisk disk(GetParam());
+    if (!disk.whyNot().empty()) GTEST_SKIP() << disk.whyNot();
     const QString url = createDatabase(disk.filePath(u"base.sqlite"_s));
     auto session = Session::open(url, u"FALLAS"_s, password);
     disk.fill();
     const Delta delta = newWorkers(0, 200);
-    EXPECT_TRUE(applyError(*session, delta).startsWith(u"No queda espacio en el disco"_s))
-        << applyError(*session, delta).toStdString();
+    const Fault full = applyError(*session, delta);
+    EXPECT_EQ(full.message, diskFull);
+    EXPECT_EQ(full.detail, u"database or disk is full"_s);
     disk.unfill();
-    EXPECT_EQ(applyError(*session, delta), QString());
+    EXPECT_EQ(applyError(*session, delta).message, QString());
     EXPECT_EQ(session->openProvider(u"DtsPNmPesun"_s, {}).rows.size(), delta.rows.size());
 }
 
-TEST(FaultMessageTest, AReadOnlyFileSystemSaysTheFileCannotBeWritten) {
-    SmallDisk disk(2048);
-    if (!disk.mounted()) GTEST_SKIP() << "no se puede montar un tmpfs aquí";
+INSTANTIATE_TEST_SUITE_P(Media, FullDiskTest, ::testing::Values(Medium::Tmpfs, Medium::EngineIo),
+                         mediumName);
+
+class ReadOnlyDiskTest : public ::testing::TestWithParam<Medium> {};
+
+TEST_P(ReadOnlyDiskTest, AReadOnlyFileOrFolderSaysTheFileCannotBeWritten) {
+    FaultyDisk disk(GetParam());
+    if (!disk.whyNot().empty()) GTEST_SKIP() << disk.whyNot();
     const QString url = createDatabase(disk.filePath(u"base.sqlite"_s));
-    ASSERT_TRUE(disk.remountReadOnly());
+    ASSERT_TRUE(disk.makeReadOnly());
     auto session = Session::open(url, u"FALLAS"_s, password);
-    EXPECT_TRUE(applyError(*session, newWorkers(0, 1))
-                    .startsWith(u"La base de datos no se puede modificar: el archivo o su carpeta "
-                                u"son de solo lectura"_s))
-        << applyError(*session, newWorkers(0, 1)).toStdString();
+    const Fault readOnly = applyError(*session, newWorkers(0, 1));
+    EXPECT_EQ(readOnly.message,
+              u"La base de datos no se puede modificar: el archivo o su carpeta son de solo "
+              u"lectura; pida permiso de escritura sobre ambos"_s);
+    EXPECT_TRUE(readOnly.detail.contains(u"readonly database"_s)) << readOnly.detail.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Media, ReadOnlyDiskTest,
+                         ::testing::Values(Medium::Tmpfs, Medium::EngineIo, Medium::FileModes),
+                         mediumName);
+
+// The server's own disk: a tablespace on a small tmpfs of a throwaway server, which the test
+// fills while a clerk saves.
+TEST(FaultMessageTest, APostgresServerOutOfDiskSaysSoAndTheSameSaveWorksOnceThereIsRoom) {
+    if (::geteuid() != 0) GTEST_SKIP() << "sólo root puede montar el tmpfs del espacio de tablas";
+    SmallDisk disk(1024, "postgres");
+    if (!disk.mounted()) GTEST_SKIP() << "no se puede montar un tmpfs aquí";
+    OwnPostgresServer own;
+    if (!own.available()) GTEST_SKIP() << own.whyNot().toStdString();
+    const appserver::PostgresServer& server = own.server();
+    const QString name = u"diz_sin_disco"_s;
+    DatabaseSetup setup;
+    setup.createPostgres(server, name, DatabaseSetup::Content::SchemaOnly);
+    {
+        const appserver::DatabaseUrl admin = appserver::DatabaseUrl::parse(
+            appserver::DatabaseUrl::postgres(server.host, server.port, name));
+        appserver::ScopedConnection connection(admin, server.adminUser, server.adminPassword);
+        DatabaseSetup::execUtility(connection.db(), u"CREATE TABLESPACE %I LOCATION %L"_s,
+                                   {u"diz_chico"_s, disk.path()});
+        DatabaseSetup::execUtility(connection.db(), u"ALTER TABLE %I SET TABLESPACE %I"_s,
+                                   {u"nm_pesun"_s, u"diz_chico"_s});
+    }
+    setup.addPostgresUser(server, name, {u"FALLAS"_s, u"PRUEBA"_s, password, {1}});
+    auto session = Session::open(appserver::DatabaseUrl::postgres(server.host, server.port, name),
+                                 u"FALLAS"_s, password);
+
+    disk.fill();
+    const Delta delta = newWorkers(0, 200);
+    const Fault full = applyError(*session, delta);
+    EXPECT_EQ(full.message, diskFull);
+    EXPECT_TRUE(full.detail.contains(u"No space left on device"_s)) << full.detail.toStdString();
+    disk.unfill();
+    EXPECT_EQ(applyError(*session, delta).message, QString());
+    EXPECT_EQ(session->openProvider(u"DtsPNmPesun"_s, {}).rows.size(), delta.rows.size());
 }
 
 TEST(FaultMessageTest, AFileThatIsNoDatabaseOrIsDamagedSaysSo) {
@@ -141,14 +292,22 @@ TEST(FaultMessageTest, AFileThatIsNoDatabaseOrIsDamagedSaysSo) {
     file.write(QByteArray(file.size() - pageSize, '\x5a'));
     file.close();
 
-    for (const QString& path : {text, damaged}) {
-        const QString message = serverErrorOf([&] {
+    const struct {
+        QString path;
+        QString detail;
+    } files[] = {{text, u"file is not a database"_s},
+                 {damaged, u"database disk image is malformed"_s}};
+    for (const auto& file : files) {
+        const Fault fault = faultOf([&] {
             auto session =
-                Session::open(appserver::DatabaseUrl::sqlite(path), u"FALLAS"_s, password);
+                Session::open(appserver::DatabaseUrl::sqlite(file.path), u"FALLAS"_s, password);
             session->openProvider(u"SPrvdrGnPaise"_s, {});
         });
-        EXPECT_TRUE(message.contains(u"El archivo no es una base de datos o está dañado"_s))
-            << message.toStdString();
+        EXPECT_TRUE(fault.message.endsWith(
+            u"El archivo no es una base de datos o está dañado: restáurelo desde una copia de "
+            u"seguridad o elija otro"_s))
+            << fault.message.toStdString();
+        EXPECT_EQ(fault.detail, file.detail);
     }
 }
 
@@ -161,34 +320,41 @@ TEST(FaultMessageTest, ADatabaseLockedByAnotherProgramSaysHowLongItWaited) {
         appserver::ScopedConnection other(appserver::DatabaseUrl::parse(url), {}, {});
         QSqlQuery lock(other.db());
         ASSERT_TRUE(lock.exec(u"BEGIN EXCLUSIVE"_s));
-        EXPECT_TRUE(applyError(*session, newWorkers(0, 1))
-                        .endsWith(u"La base de datos está bloqueada por otro programa; se esperó 5 "
-                                  u"segundos. Vuelva a intentarlo cuando el otro programa termine "
-                                  u"(database is locked)"_s));
+        const Fault locked = applyError(*session, newWorkers(0, 1));
+        EXPECT_TRUE(locked.message.endsWith(
+            u"La base de datos está bloqueada por otro programa; se esperó 5 segundos. "
+            u"Vuelva a intentarlo cuando el otro programa termine"_s))
+            << locked.message.toStdString();
+        EXPECT_EQ(locked.detail, u"database is locked"_s);
         lock.exec(u"ROLLBACK"_s);
     }
-    EXPECT_EQ(applyError(*session, newWorkers(0, 1)), QString());
+    EXPECT_EQ(applyError(*session, newWorkers(0, 1)).message, QString());
 }
 
 TEST(FaultMessageTest, AServerNobodyAnswersAndAWrongPasswordAreToldApart) {
     const int port = freePort();
-    const QString unreachable = serverErrorOf([&] {
+    const Fault unreachable = faultOf([&] {
         Session::open(appserver::DatabaseUrl::postgres(u"127.0.0.1"_s, port, u"diz"_s), u"FALLAS"_s,
                       password);
     });
-    EXPECT_TRUE(unreachable.startsWith(
+    EXPECT_EQ(
+        unreachable.message,
         u"No se pudo conectar con el servidor de base de datos 127.0.0.1:%1: compruebe que el "
-        u"servidor esté en marcha"_s.arg(port)))
-        << unreachable.toStdString();
-    EXPECT_FALSE(unreachable.contains(password));
+        u"servidor esté en marcha y que la red llegue a él"_s.arg(port));
+    EXPECT_TRUE(unreachable.detail.contains(u"Connection refused"_s))
+        << unreachable.detail.toStdString();
+    EXPECT_FALSE(unreachable.detail.contains(password));
 
     if (!TestDatabase::postgresAvailable()) return;
     const TestDatabase database = TestDatabase::postgres();
-    EXPECT_EQ(serverErrorOf([&] { Session::open(database.url(), database.user(), password); }),
-              u"Usuario o contraseña incorrectos"_s);
+    const Fault refused =
+        faultOf([&] { Session::open(database.url(), database.user(), password); });
+    EXPECT_EQ(refused.message, u"Usuario o contraseña incorrectos"_s);
+    EXPECT_EQ(refused.detail, QString()) << "an unknown role and a wrong password look alike";
 }
 
-// The classification the messages come from, for the codes each engine reports.
+// The classification the messages come from, for the codes each engine reports; the
+// engine's text goes below the message, never into it.
 TEST(FaultMessageTest, EngineCodesMapToTheirFault) {
     using appserver::DbFault;
     const struct {
@@ -214,10 +380,15 @@ TEST(FaultMessageTest, EngineCodesMapToTheirFault) {
         {u"1"_s, u"near \"SELEC\": syntax error"_s, DbFault::Other},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
         const QSqlError error(u"driver"_s, c.text, QSqlError::StatementError, c.code);
-        EXPECT_EQ(appserver::dbFault(error), c.fault) << c.text.toStdString();
-        EXPECT_TRUE(appserver::sqlErrorText(error).contains(c.text) ||
-                    c.fault == DbFault::AuthenticationFailed)
-            << c.text.toStdString();
+        EXPECT_EQ(appserver::dbFault(error), c.fault);
+        EXPECT_EQ(appserver::sqlErrorText(error).isEmpty(), c.fault == DbFault::Other);
+        const appserver::ServerError thrown = appserver::sqlError(u"No se pudo guardar"_s, error);
+        EXPECT_EQ(thrown.message(), c.fault == DbFault::Other ? u"No se pudo guardar"_s
+                                                              : u"No se pudo guardar: "_s +
+                                                                    appserver::sqlErrorText(error));
+        EXPECT_EQ(thrown.detail(), c.text);
+        EXPECT_FALSE(thrown.message().contains(c.text));
     }
 }

@@ -236,8 +236,8 @@ private:
 
 void exec(QSqlQuery& query) {
     if (!query.exec())
-        throw ServerError(u"No se pudo escribir el catálogo de divisiones políticas: %1"_s.arg(
-            sqlErrorText(query.lastError())));
+        throw sqlError(u"No se pudo escribir el catálogo de divisiones políticas"_s,
+                       query.lastError());
 }
 
 }  // namespace
