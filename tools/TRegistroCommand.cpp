@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 
+#include "CommandLine.h"
 #include "DemoDatabase.h"
 #include "appserver/Session.h"
 #include "kit/SDCOMConnection.h"
@@ -70,7 +71,7 @@ int TRegistroCommand::run(const QStringList& arguments, const Print& out, const 
         u"Exporta los datos SUNAT de los trabajadores a los archivos de importación del "
         u"T-Registro, revisados antes como lo haría el validador. La clave se toma de la "
         u"variable de entorno DIZ_PASSWORD (u otra con --clave-variable)."_s);
-    parser.addHelpOption();
+    const QCommandLineOption help = addHelpOption(parser);
     const QCommandLineOption base({u"d"_s, u"base"_s},
                                   u"Base de datos: sqlite:RUTA o postgresql://HOST:PUERTO/BASE "
                                   u"(por omisión, la base de demostración)."_s,
@@ -127,7 +128,7 @@ int TRegistroCommand::run(const QStringList& arguments, const Print& out, const 
                     u"Opción desconocida: %1"_s.arg(parser.unknownOptionNames().first())};
             throw UsageError{u"Falta el valor de una opción (vea --help)"_s};
         }
-        if (parser.isSet(u"help"_s)) {
+        if (parser.isSet(help)) {
             out(parser.helpText());
             return 0;
         }

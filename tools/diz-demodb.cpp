@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 
+#include "CommandLine.h"
 #include "DemoDatabase.h"
 #include "appserver/ServerError.h"
 
@@ -10,13 +11,15 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
+    tools::loadQtSpanish(app);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         u"Crea la base de datos de demostración la primera vez y muestra dónde está y qué contiene."_s);
-    parser.addHelpOption();
+    const QCommandLineOption help = tools::addHelpOption(parser);
     parser.addPositionalArgument(
         u"archivo"_s, u"Archivo SQLite (por omisión %1)"_s.arg(tools::DemoDatabase::defaultPath()));
     parser.process(app);
+    if (parser.isSet(help)) parser.showHelp();
     const QStringList arguments = parser.positionalArguments();
     if (arguments.size() > 1) {
         std::fputs(parser.helpText().toUtf8().constData(), stderr);

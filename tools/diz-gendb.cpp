@@ -6,6 +6,7 @@
 #include <QFile>
 #include <cstdio>
 
+#include "CommandLine.h"
 #include "LargeDatabaseGenerator.h"
 #include "appserver/DatabaseSetup.h"
 #include "appserver/DatabaseUrl.h"
@@ -32,6 +33,7 @@ int positiveValue(const QCommandLineParser& parser, const QCommandLineOption& op
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
+    tools::loadQtSpanish(app);
     tools::GeneratorOptions defaults;
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -39,7 +41,7 @@ int main(int argc, char* argv[]) {
         "trabajadores con contratos, datos SUNAT, familiares y derechohabientes, y un catálogo "
         "grande de "
         "terceros. El usuario indicado recibe acceso a la empresa."_s);
-    parser.addHelpOption();
+    const QCommandLineOption help = tools::addHelpOption(parser);
     const QCommandLineOption workers(u"trabajadores"_s, u"Número de trabajadores."_s, u"n"_s,
                                      QString::number(defaults.workers));
     const QCommandLineOption catalog(u"catalogo"_s, u"Filas del catálogo de terceros."_s, u"n"_s,
@@ -51,6 +53,7 @@ int main(int argc, char* argv[]) {
     parser.addOptions({workers, catalog, company, user});
     parser.addPositionalArgument(u"archivo"_s, u"Archivo SQLite que se crea (no debe existir)."_s);
     parser.process(app);
+    if (parser.isSet(help)) parser.showHelp();
     if (parser.positionalArguments().size() != 1) {
         print(stderr, parser.helpText());
         return 2;

@@ -15,6 +15,7 @@
 #include "report/Report.h"
 #include "report/ReportError.h"
 #include "report/ReportOutput.h"
+#include "tools/CommandLine.h"
 #include "tools/DemoDatabase.h"
 
 using namespace Qt::StringLiterals;
@@ -42,6 +43,7 @@ report::Progress progressLine(const QString& what) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    tools::loadQtSpanish(app);
     QApplication::setApplicationName(u"diz-report"_s);
 
     QCommandLineParser parser;
@@ -49,7 +51,7 @@ int main(int argc, char** argv) {
         u"Escribe en PDF el reporte de datos básicos SUNAT de una empresa, sin pantalla. La clave "
         "se lee de la variable de entorno (DIZ_PASSWORD u otra con --clave-variable), nunca de "
         "la línea de órdenes."_s);
-    parser.addHelpOption();
+    const QCommandLineOption help = tools::addHelpOption(parser);
     const QCommandLineOption base(
         u"base"_s,
         u"URL de la base (sqlite:RUTA o postgresql://SERVIDOR:PUERTO/BASE); "
@@ -66,6 +68,7 @@ int main(int argc, char** argv) {
                                  u"archivo"_s);
     parser.addOptions({base, user, company, parameters, passwordVariable, pdf});
     parser.process(app);
+    if (parser.isSet(help)) parser.showHelp();
 
     try {
         if (!parser.isSet(user) || !parser.isSet(company) || !parser.isSet(pdf))

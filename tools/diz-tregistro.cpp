@@ -2,10 +2,12 @@
 #include <QCoreApplication>
 #include <cstdio>
 
+#include "CommandLine.h"
 #include "TRegistroCommand.h"
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
+    tools::loadQtSpanish(app);
     const auto print = [](FILE* stream) {
         return [stream](const QString& text) {
             std::fputs(text.toUtf8().constData(), stream);

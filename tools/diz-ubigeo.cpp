@@ -8,6 +8,7 @@
 #include "appserver/ScopedConnection.h"
 #include "appserver/ubigeo/UbigeoImport.h"
 #include "appserver/ubigeo/UbigeoImportError.h"
+#include "tools/CommandLine.h"
 
 using namespace Qt::StringLiterals;
 
@@ -19,6 +20,7 @@ void print(FILE* stream, const QString& text) { std::fputs(text.toUtf8().constDa
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
+    tools::loadQtSpanish(app);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         u"Importa los departamentos, provincias y distritos del Perú desde los archivos CSV de "
@@ -30,7 +32,7 @@ int main(int argc, char* argv[]) {
         "transacción; si alguna fila es inválida no importa nada. Para PostgreSQL la contraseña se "
         "toma "
         "de la variable de entorno DIZ_DB_PASSWORD."_s);
-    parser.addHelpOption();
+    const QCommandLineOption help = tools::addHelpOption(parser);
     const QCommandLineOption reniec(u"reniec"_s,
                                     u"Usa los códigos de RENIEC en lugar de los del INEI."_s);
     const QCommandLineOption user(u"usuario"_s, u"Usuario de PostgreSQL."_s, u"usuario"_s);
@@ -40,6 +42,7 @@ int main(int argc, char* argv[]) {
                                  u"sqlite:ARCHIVO o postgresql://SERVIDOR:PUERTO/BASE"_s);
     parser.addPositionalArgument(u"distritos"_s, u"Ruta de ubigeo_distrito.csv"_s);
     parser.process(app);
+    if (parser.isSet(help)) parser.showHelp();
     const QStringList arguments = parser.positionalArguments();
     if (arguments.size() != 2) {
         print(stderr, parser.helpText());

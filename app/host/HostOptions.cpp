@@ -4,13 +4,14 @@
 #include <QCoreApplication>
 
 #include "HostError.h"
+#include "tools/CommandLine.h"
 
 using namespace Qt::StringLiterals;
 
 HostOptions HostOptions::parse(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(u"Datos Básicos Sunat: anfitrión del módulo DIzUvidu"_s);
-    parser.addHelpOption();
+    const QCommandLineOption help = tools::addHelpOption(parser);
     const QCommandLineOption database({u"d"_s, u"base"_s},
                                       u"Base de datos: sqlite:RUTA o postgresql://HOST:PUERTO/BASE "
                                       "(por omisión, la base de demostración)."_s,
@@ -33,7 +34,7 @@ HostOptions HostOptions::parse(const QStringList& arguments) {
             throw HostError(u"Opción desconocida: %1"_s.arg(parser.unknownOptionNames().first()));
         throw HostError(u"Falta el valor de una opción (vea --help)"_s);
     }
-    if (parser.isSet(u"help"_s)) parser.showHelp();
+    if (parser.isSet(help)) parser.showHelp();
     if (!parser.positionalArguments().isEmpty())
         throw HostError(
             u"Argumento no reconocido: cada valor va tras su opción, y la clave "

@@ -97,4 +97,11 @@ TEST_P(CommandTest, UsageAndConnectionErrorsExitWithTwo) {
     EXPECT_TRUE(files().isEmpty());
 }
 
+TEST_P(CommandTest, HelpIsInSpanish) {
+    EXPECT_EQ(run({u"--help"_s}, QString()), 0) << err.toStdString();
+    EXPECT_TRUE(out.contains(u"Muestra esta ayuda."_s)) << out.toStdString();
+    EXPECT_TRUE(out.contains(u"--carpeta"_s));
+    EXPECT_FALSE(out.contains(u"Displays"_s)) << out.toStdString();
+}
+
 TREGISTRO_ON_SQLITE(CommandTest);
