@@ -20,3 +20,10 @@ inline bool findInCatalog(kit::SClientDataSet& catalog, const QString& keyFields
                           const QVariantList& key) {
     return catalog.Active() && catalog.Locate(keyFields, key);
 }
+
+// The same search without moving the catalog, for descriptions computed while the user or a
+// grid may be positioned on it: the row found, or -1.
+inline int catalogRow(kit::SClientDataSet& catalog, const QString& keyFields,
+                      const QVariantList& key) {
+    return catalog.Active() ? catalog.FindKey(keyFields, key) : -1;
+}

@@ -72,8 +72,9 @@ const Description kDescriptionsAfterAddresses[] = {
 const QString kDepartmentKey = u"COD_PAIS;COD_DPTO;COD_MPIO"_s;
 const QString kDivisionKey = u"COD_PAIS;COD_DPTO;COD_MPIO;COD_LOCA"_s;
 
-QString joined(const kit::SField& first, const kit::SField& second) {
-    return first.AsString() + u' ' + second.AsString();
+QString joined(kit::SClientDataSet& catalog, int row, const kit::SField& first,
+               const kit::SField& second) {
+    return catalog.AsStringAt(row, first) + u' ' + catalog.AsStringAt(row, second);
 }
 
 void describe(T& module, const Description& description) {
@@ -85,11 +86,14 @@ void describe(T& module, const Description& description) {
         keyFields += u';' + (module.*description.typeKey)->FieldName();
         key.append(description.entityType.toString());
     }
-    if (!findInCatalog(*(module.*description.catalog), keyFields, key)) return;
+    kit::SClientDataSet& catalog = *(module.*description.catalog);
+    const int row = catalogRow(catalog, keyFields, key);
+    if (row < 0) return;
     const kit::SField& result = *(module.*description.result);
     (module.*description.target)
-        ->SetAsString(description.secondResult ? joined(result, *(module.*description.secondResult))
-                                               : result.AsString());
+        ->SetAsString(description.secondResult
+                          ? joined(catalog, row, result, *(module.*description.secondResult))
+                          : catalog.AsStringAt(row, result));
 }
 
 }  // namespace
@@ -106,30 +110,37 @@ void TDtmNmPesun::wireCalculations() {
 void TDtmNmPesun::describeAddress(const AddressFields& address) {
     if (address.country->IsNull()) return;
     const QVariant country = address.country->Value();
-    if (findInCatalog(*SClntGnPaise, SClntGnPaiseCOD_PAIS->FieldName(), {country}))
-        address.countryName->SetAsString(SClntGnPaiseNOM_PAIS->AsString());
+    const int countryRow = catalogRow(*SClntGnPaise, SClntGnPaiseCOD_PAIS->FieldName(), {country});
+    if (countryRow >= 0)
+        address.countryName->SetAsString(
+            SClntGnPaise->AsStringAt(countryRow, *SClntGnPaiseNOM_PAIS));
     // Each lower level is looked for when every level above it holds a code, found or not.
+    const auto name = [this](const QString& key, const QVariantList& values, kit::SField* target) {
+        const int row = catalogRow(*SClntGnDivip, key, values);
+        if (row >= 0) target->SetAsString(SClntGnDivip->AsStringAt(row, *SClntGnDivipNOM_MPIO));
+    };
     if (address.department->IsNull()) return;
     const QVariant department = address.department->Value();
-    if (findInCatalog(*SClntGnDivip, kDepartmentKey, {country, department, 0}))
-        address.departmentName->SetAsString(SClntGnDivipNOM_MPIO->AsString());
+    name(kDepartmentKey, {country, department, 0}, address.departmentName);
     if (address.municipality->IsNull()) return;
     const QVariant municipality = address.municipality->Value();
-    if (findInCatalog(*SClntGnDivip, kDivisionKey, {country, department, municipality, 0}))
-        address.municipalityName->SetAsString(SClntGnDivipNOM_MPIO->AsString());
+    name(kDivisionKey, {country, department, municipality, 0}, address.municipalityName);
     if (address.locality->IsNull()) return;
-    if (findInCatalog(*SClntGnDivip, kDivisionKey,
-                      {country, department, municipality, address.locality->Value()}))
-        address.localityName->SetAsString(SClntGnDivipNOM_MPIO->AsString());
+    name(kDivisionKey, {country, department, municipality, address.locality->Value()},
+         address.localityName);
 }
 
 void TDtmNmPesun::QryNmPesunCalcFields(kit::SClientDataSet&) {
     QryNmPesundtfNmbEmpresa->SetAsString(companyName());
-    if (!QryNmPesunCOD_EMPL->IsNull() &&
-        findInCatalog(*SClntBiEmple, SClntBiEmpleCOD_EMPL->FieldName(),
-                      {QryNmPesunCOD_EMPL->Value()})) {
-        QryNmPesunDtfNomEmple->SetAsString(SClntBiEmple->FieldByName(u"nom_empl"_s)->AsString());
-        QryNmPesunDtfApeEmple->SetAsString(SClntBiEmple->FieldByName(u"ape_empl"_s)->AsString());
+    if (!QryNmPesunCOD_EMPL->IsNull()) {
+        const int row = catalogRow(*SClntBiEmple, SClntBiEmpleCOD_EMPL->FieldName(),
+                                   {QryNmPesunCOD_EMPL->Value()});
+        if (row >= 0) {
+            QryNmPesunDtfNomEmple->SetAsString(
+                SClntBiEmple->AsStringAt(row, *SClntBiEmple->FieldByName(u"nom_empl"_s)));
+            QryNmPesunDtfApeEmple->SetAsString(
+                SClntBiEmple->AsStringAt(row, *SClntBiEmple->FieldByName(u"ape_empl"_s)));
+        }
     }
     for (const Description& description : kDescriptionsBeforeAddresses)
         describe(*this, description);
@@ -139,11 +150,13 @@ void TDtmNmPesun::QryNmPesunCalcFields(kit::SClientDataSet&) {
 }
 
 void TDtmNmPesun::SClntNmddsufCalcFields(kit::SClientDataSet&) {
-    if (!SClntNmddsufCOD_FAMI->IsNull() &&
-        findInCatalog(*SClntBiFamil, u"COD_EMPL;COD_FAMI"_s,
-                      {SClntNmddsufCOD_EMPL->Value(), SClntNmddsufCOD_FAMI->Value()}))
-        SClntNmddsufDtfNmbFamiliar->SetAsString(
-            joined(*SClntBiFamilNOM_FAMI, *SClntBiFamilAPE_FAMI));
+    if (!SClntNmddsufCOD_FAMI->IsNull()) {
+        const int row = catalogRow(*SClntBiFamil, u"COD_EMPL;COD_FAMI"_s,
+                                   {SClntNmddsufCOD_EMPL->Value(), SClntNmddsufCOD_FAMI->Value()});
+        if (row >= 0)
+            SClntNmddsufDtfNmbFamiliar->SetAsString(
+                joined(*SClntBiFamil, row, *SClntBiFamilNOM_FAMI, *SClntBiFamilAPE_FAMI));
+    }
     describeAddress(m_dependantAddress[0]);
     describeAddress(m_dependantAddress[1]);
 }

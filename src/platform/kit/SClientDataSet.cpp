@@ -108,16 +108,23 @@ void SClientDataSet::Open() {
     if (!m_remoteServer)
         throw EDatabaseError(
             u"%1: Falta la conexión con el servidor de aplicaciones"_s.arg(objectName()));
-    appserver::ResultSet result = m_remoteServer->AppServer().openProvider(
-        m_providerName, m_params.toServer(), CommandText());
-    bindFields(result.fields);
+    // The rows go from the engine straight into the store, with no copy in between.
+    auto store = std::make_unique<RecordStore>();
+    m_remoteServer->AppServer().readProvider(m_providerName, m_params.toServer(), CommandText(),
+                                             *store);
+    store->finishLoading();
+    bindFields(store->fields());
+    releaseRows();
+    m_store = std::move(store);
+    m_calcStore = std::make_unique<RecordStore>(RecordStore::Texts::AlwaysShared);
+    appserver::FieldDefs calculated;
+    for (const SField* field : std::as_const(m_calcFields))
+        calculated.append({field->FieldName(), field->DataType(), field->Size(), false, false});
+    m_calcStore->begin(calculated);
+    m_calcStore->appendRows(m_store->rowCount());
+    m_records.resize(static_cast<size_t>(m_store->rowCount()));
+    for (size_t i = 0; i < m_records.size(); ++i) m_records[i].row = static_cast<int>(i);
     m_state = TDataSetState::dsBrowse;
-    m_records.clear();
-    m_records.reserve(result.rows.size());
-    for (appserver::Row& row : result.rows)
-        m_records.push_back(Record{std::move(row), {}, {}, {}, {}, false});
-    m_deleted.clear();
-    m_indexes.clear();
     m_current = m_records.empty() ? -1 : 0;
     m_bof = true;
     m_eof = m_records.empty();
@@ -133,9 +140,8 @@ void SClientDataSet::Close() {
     if (!Active()) return;
     if (BeforeClose) BeforeClose(*this);
     m_state = TDataSetState::dsInactive;
-    m_records.clear();
-    m_deleted.clear();
-    m_indexes.clear();
+    releaseRows();
+    m_keySets.clear();
     m_editValues.clear();
     m_editCalc.clear();
     m_current = -1;
@@ -153,6 +159,18 @@ void SClientDataSet::Close() {
     notifyStateChange();
     notifyDataChange(nullptr);
     if (AfterClose) AfterClose(*this);
+}
+
+// Every row goes at once: the stores hold them in a few large blocks, so leaving a large
+// company costs next to nothing.
+void SClientDataSet::releaseRows() {
+    m_records = {};
+    m_deleted = {};
+    m_originals = {};
+    m_errors = {};
+    m_store.reset();
+    m_calcStore.reset();
+    dropIndexes();
 }
 
 int SClientDataSet::RecNo() const {
@@ -230,9 +248,10 @@ void SClientDataSet::insertRecord(int position) {
     if (position < 0) position = m_current < 0 ? 0 : m_current;
     Record record;
     record.status = TUpdateStatus::usInserted;
-    record.values.resize(m_columnCount);
-    m_records.insert(m_records.begin() + position, std::move(record));
-    m_indexes.clear();
+    record.row = m_store->appendRow();
+    m_calcStore->appendRow();
+    m_records.insert(m_records.begin() + position, record);
+    dropIndexes();
     m_current = position;
     m_eof = m_bof = false;
     m_editValues = appserver::Row(m_columnCount);
@@ -270,9 +289,9 @@ void SClientDataSet::Edit() {
         return;
     }
     if (BeforeEdit) BeforeEdit(*this);
-    m_editValues = m_records[static_cast<size_t>(m_current)].values;
-    m_editCalc = m_records[static_cast<size_t>(m_current)].calc;
-    m_editCalc.resize(m_calcFields.size());
+    const int row = m_records[static_cast<size_t>(m_current)].row;
+    m_editValues = m_store->values(row);
+    m_editCalc = m_calcStore->values(row);
     m_state = TDataSetState::dsEdit;
     m_modified = false;
     notifyStateChange();
@@ -292,17 +311,16 @@ void SClientDataSet::Post() {
     Record& record = m_records[static_cast<size_t>(m_current)];
     const TDataSetState posting = m_state;
     const bool wasUnmodified = record.status == TUpdateStatus::usUnmodified;
-    appserver::Row before = record.values;
-    if (m_state == TDataSetState::dsEdit && record.status == TUpdateStatus::usUnmodified) {
-        record.original = record.values;
+    const appserver::Row before = m_store->values(record.row);
+    if (m_state == TDataSetState::dsEdit && wasUnmodified) {
+        m_originals[record.row] = before;
         record.status = TUpdateStatus::usModified;
     }
-    record.values = std::move(m_editValues);
-    record.calc = std::move(m_editCalc);
-    record.error.clear();
+    m_store->setValues(record.row, m_editValues);
+    m_errors.erase(record.row);
     m_editValues.clear();
     m_editCalc.clear();
-    m_indexes.clear();
+    dropIndexes();
     m_state = TDataSetState::dsBrowse;
     m_modified = false;
     calculateCurrent();
@@ -312,7 +330,7 @@ void SClientDataSet::Post() {
         try {
             applyPosted();
         } catch (const EReconcileError&) {
-            reopenRefused(posting, wasUnmodified, std::move(before));
+            reopenRefused(posting, wasUnmodified, before);
             throw;
         }
     }
@@ -323,20 +341,21 @@ void SClientDataSet::Post() {
 // goes back to editing them, so that the user can correct or cancel it; the record holds
 // what it held before the post.
 void SClientDataSet::reopenRefused(TDataSetState posting, bool wasUnmodified,
-                                   appserver::Row before) {
+                                   const appserver::Row& before) {
     if (m_current < 0) return;
     Record& record = m_records[static_cast<size_t>(m_current)];
-    if (record.conflict || record.error.isEmpty() || record.status == TUpdateStatus::usUnmodified)
+    if (record.conflict || recordError(record).isEmpty() ||
+        record.status == TUpdateStatus::usUnmodified)
         return;
-    m_editValues = std::exchange(record.values, std::move(before));
-    m_editCalc = record.calc;
-    m_editCalc.resize(m_calcFields.size());
+    m_editValues = m_store->values(record.row);
+    m_store->setValues(record.row, before);
+    m_editCalc = m_calcStore->values(record.row);
     if (posting == TDataSetState::dsEdit && wasUnmodified) {
-        record.original.clear();
+        m_originals.erase(record.row);
         record.status = TUpdateStatus::usUnmodified;
     }
     record.calcValid = false;
-    m_indexes.clear();
+    dropIndexes();
     m_state = posting;
     m_modified = true;
     notifyStateChange();
@@ -352,7 +371,7 @@ void SClientDataSet::Cancel() {
     if (scrolls && BeforeScroll) BeforeScroll(*this);
     if (m_state == TDataSetState::dsInsert) {
         m_records.erase(m_records.begin() + m_current);
-        m_indexes.clear();
+        dropIndexes();
         m_current = std::min(m_current, recordCountInternal() - 1);
     }
     m_editValues.clear();
@@ -380,15 +399,16 @@ void SClientDataSet::Delete() {
     CheckBrowseMode();
     if (BeforeDelete) BeforeDelete(*this);
     if (BeforeScroll) BeforeScroll(*this);
-    Record record = std::move(m_records[static_cast<size_t>(m_current)]);
+    Record record = m_records[static_cast<size_t>(m_current)];
     m_records.erase(m_records.begin() + m_current);
     if (record.status != TUpdateStatus::usInserted) {
-        if (record.status == TUpdateStatus::usUnmodified) record.original = record.values;
+        if (record.status == TUpdateStatus::usUnmodified)
+            m_originals[record.row] = m_store->values(record.row);
         record.status = TUpdateStatus::usDeleted;
-        record.error.clear();
-        m_deleted.push_back(std::move(record));
+        m_errors.erase(record.row);
+        m_deleted.push_back(record);
     }
-    m_indexes.clear();
+    dropIndexes();
     m_current = std::min(m_current, recordCountInternal() - 1);
     m_eof = m_bof = m_records.empty();
     calculateCurrent();
@@ -412,31 +432,41 @@ void SClientDataSet::UpdateRecord() {
     if (Editing()) notifyUpdateData();
 }
 
-const QVariant& SClientDataSet::rawValue(const SField& field) const {
-    static const QVariant null;
-    if (!Active() || field.m_index < 0) return null;
+int SClientDataSet::valueRow(const SField& field) const {
+    if (!Active() || field.m_index < 0) return -2;
+    if (m_peek >= 0) return m_records[static_cast<size_t>(m_peek)].row;
+    if (Editing()) return -1;
+    if (m_current >= 0) return m_records[static_cast<size_t>(m_current)].row;
+    return -2;
+}
+
+QVariant SClientDataSet::rawValue(const SField& field) const {
+    const int row = valueRow(field);
+    if (row == -2) return {};
     if (field.Calculated()) {
-        const appserver::Row* calc = nullptr;
-        if (m_peek >= 0)
-            calc = &m_records[static_cast<size_t>(m_peek)].calc;
-        else if (Editing())
-            calc = &m_editCalc;
-        else if (m_current >= 0)
-            calc = &m_records[static_cast<size_t>(m_current)].calc;
-        return calc && field.m_index < calc->size() ? calc->at(field.m_index) : null;
+        if (row >= 0) return m_calcStore->value(row, field.m_index);
+        return field.m_index < m_editCalc.size() ? m_editCalc.at(field.m_index) : QVariant();
     }
-    if (m_peek >= 0) return m_records[static_cast<size_t>(m_peek)].values.at(field.m_index);
-    if (Editing()) return m_editValues.at(field.m_index);
-    if (m_current >= 0) return m_records[static_cast<size_t>(m_current)].values.at(field.m_index);
-    return null;
+    return row >= 0 ? m_store->value(row, field.m_index) : m_editValues.at(field.m_index);
+}
+
+bool SClientDataSet::rawIsNull(const SField& field) const {
+    const int row = valueRow(field);
+    if (row == -2) return true;
+    if (field.Calculated()) {
+        if (row >= 0) return m_calcStore->isNull(row, field.m_index);
+        return field.m_index >= m_editCalc.size() || m_editCalc.at(field.m_index).isNull();
+    }
+    return row >= 0 ? m_store->isNull(row, field.m_index) : m_editValues.at(field.m_index).isNull();
 }
 
 QVariant SClientDataSet::oldValue(const SField& field) const {
     if (field.Calculated() || !Active() || m_current < 0) return {};
     const Record& record = m_records[static_cast<size_t>(m_current)];
     if (record.status == TUpdateStatus::usInserted) return {};
-    const appserver::Row& source = record.original.isEmpty() ? record.values : record.original;
-    return source.at(field.m_index);
+    const auto original = m_originals.find(record.row);
+    return original != m_originals.end() ? original->second.at(field.m_index)
+                                         : m_store->value(record.row, field.m_index);
 }
 
 void SClientDataSet::checkCanModify(const SField& field) const {
@@ -452,11 +482,13 @@ void SClientDataSet::checkCanModify(const SField& field) const {
 
 void SClientDataSet::storeValue(const SField& field, const QVariant& value) {
     if (field.Calculated()) {
-        appserver::Row* calc = m_peek >= 0 ? &m_records[static_cast<size_t>(m_peek)].calc
-                               : Editing() ? &m_editCalc
-                                           : &m_records[static_cast<size_t>(m_current)].calc;
-        if (calc->size() < m_calcFields.size()) calc->resize(m_calcFields.size());
-        (*calc)[field.m_index] = value;
+        const int row = valueRow(field);
+        if (row >= 0) {
+            m_calcStore->setValue(row, field.m_index, value);
+        } else {
+            if (m_editCalc.size() < m_calcFields.size()) m_editCalc.resize(m_calcFields.size());
+            m_editCalc[field.m_index] = value;
+        }
         return;
     }
     m_editValues[field.m_index] = value;
@@ -469,39 +501,99 @@ void SClientDataSet::fieldChanged(SField& field) {
     notifyDataChange(&field);
 }
 
+namespace {
+
+// The order of a text column's entries as QString compares them (padded to the width for
+// fixed text): equal texts get equal ranks, so a row's key is one number.
+std::vector<double> textRanks(const RecordStore& store, int column, const SField& field) {
+    const quint32 entries = store.textEntries(column);
+    std::vector<QString> texts(entries);
+    std::vector<quint32> order(entries);
+    for (quint32 id = 1; id < entries; ++id) {
+        texts[id] = field.Typed(QString::fromUtf8(store.textEntry(column, id))).toString();
+        order[id] = id;
+    }
+    std::sort(order.begin() + 1, order.end(),
+              [&](quint32 a, quint32 b) { return texts[a] < texts[b]; });
+    std::vector<double> ranks(entries, 0);
+    double rank = 0;
+    for (quint32 i = 1; i < entries; ++i) {
+        if (i > 1 && texts[order[i]] != texts[order[i - 1]]) ++rank;
+        ranks[order[i]] = rank;
+    }
+    return ranks;
+}
+
+bool sameKind(FieldType stored, FieldType wanted) {
+    const auto kind = [](FieldType type) {
+        return type == FieldType::SmallInt || type == FieldType::Integer ? FieldType::Integer
+               : type == FieldType::FixedText                            ? FieldType::Text
+                                                                         : type;
+    };
+    return kind(stored) == kind(wanted);
+}
+
+}  // namespace
+
 void SClientDataSet::SortBy(const QString& fieldName, bool ascending) {
     checkActive();
     CheckBrowseMode();
     SField* field = FieldByName(fieldName);
-    if (field->Calculated())
-        for (int row = 0; row < recordCountInternal(); ++row) calculateRow(row);
-    const int index = field->m_index;
     const bool calculated = field->Calculated();
-    auto key = [&](const Record& record) -> QVariant {
-        const appserver::Row& row = calculated ? record.calc : record.values;
-        return index < row.size() ? field->Typed(row.at(index)) : QVariant();
+    if (calculated)
+        for (int row = 0; row < recordCountInternal(); ++row) calculateRow(row);
+    const RecordStore& store = calculated ? *m_calcStore : *m_store;
+    const int column = field->m_index;
+
+    // Each row's key is computed once: a number, the rank of a text, or (for a field typed
+    // unlike its column) the typed value.
+    const size_t count = m_records.size();
+    std::vector<char> nulls(count);
+    std::vector<double> numbers;
+    std::vector<QVariant> others;
+    const FieldType stored = store.type(column);
+    const bool direct = sameKind(stored, field->DataType()) && stored != FieldType::Blob;
+    std::vector<double> ranks;
+    if (direct && field->IsText()) ranks = textRanks(store, column, *field);
+    if (direct)
+        numbers.resize(count);
+    else
+        others.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const int row = m_records[i].row;
+        nulls[i] = store.isNull(row, column);
+        if (nulls[i]) continue;
+        if (!direct)
+            others[i] = field->Typed(store.value(row, column));
+        else if (field->IsText())
+            numbers[i] = ranks[store.textId(row, column)];
+        else if (stored == FieldType::Float)
+            numbers[i] = store.real(row, column);
+        else if (stored == FieldType::DateTime)
+            numbers[i] = double(store.wallClock(row, column));
+        else
+            numbers[i] = double(store.integer(row, column));
+    }
+    const auto less = [&](size_t a, size_t b) {
+        if (direct) return numbers[a] < numbers[b];
+        return QVariant::compare(others[a], others[b]) == QPartialOrdering::Less;
     };
-    const Record* current = m_current >= 0 ? &m_records[static_cast<size_t>(m_current)] : nullptr;
-    std::vector<size_t> order(m_records.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::vector<size_t> order(count);
+    for (size_t i = 0; i < count; ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        const QVariant left = key(m_records[a]);
-        const QVariant right = key(m_records[b]);
-        if (left.isNull() || right.isNull())
-            return ascending ? (left.isNull() && !right.isNull())
-                             : (right.isNull() && !left.isNull());
-        const auto order = QVariant::compare(left, right);
-        return ascending ? order == QPartialOrdering::Less : order == QPartialOrdering::Greater;
+        if (nulls[a] || nulls[b])
+            return ascending ? (nulls[a] && !nulls[b]) : (nulls[b] && !nulls[a]);
+        return ascending ? less(a, b) : less(b, a);
     });
     std::vector<Record> sorted;
-    sorted.reserve(m_records.size());
+    sorted.reserve(count);
     int newCurrent = -1;
     for (size_t i : order) {
-        if (current == &m_records[i]) newCurrent = static_cast<int>(sorted.size());
-        sorted.push_back(std::move(m_records[i]));
+        if (static_cast<int>(i) == m_current) newCurrent = static_cast<int>(sorted.size());
+        sorted.push_back(m_records[i]);
     }
     m_records = std::move(sorted);
-    m_indexes.clear();
+    dropIndexes();
     m_current = newCurrent;
     notifyDataChange(nullptr);
 }

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "RecordStore.h"
 #include "SField.h"
 #include "SParams.h"
 
@@ -105,6 +106,9 @@ public:
     bool locateText(const QStringList& fieldNames, const QString& text);
     // A text as locateText compares it.
     static QString foldedText(const QString& text);
+    // The row (0-based, as ValueAt takes it) of the first record whose key fields equal the
+    // values, through the same index as Locate; -1 when there is none. The cursor stays.
+    int FindKey(const QString& keyFields, const QVariantList& keyValues);
 
     TUpdateStatus UpdateStatus() const;
     QString RecordError() const;  // the server's refusal of the current record, if any
@@ -146,6 +150,7 @@ public:
 
     // Reads a record other than the current one without moving (for grids and reports).
     QVariant ValueAt(int row, const SField& field);
+    QString AsStringAt(int row, const SField& field);
     QString DisplayTextAt(int row, const SField& field);
 
     void DisableControls() { ++m_disableCount; }
@@ -162,12 +167,10 @@ private:
     friend class SField;
     friend class SDataSource;
 
+    // A record is a row of the stores; what only changed records have is kept beside them.
     struct Record {
-        appserver::Row values;
-        appserver::Row original;  // as read from the server, kept once the record changes
+        int row = -1;
         TUpdateStatus status = TUpdateStatus::usUnmodified;
-        QString error;
-        appserver::Row calc;
         bool calcValid = false;
         bool conflict = false;  // refused because somebody else changed or deleted the row
     };
@@ -180,28 +183,45 @@ private:
     void scrollTo(int row);
     void recordsChanged();
 
-    const QVariant& rawValue(const SField& field) const;
+    QVariant rawValue(const SField& field) const;
+    bool rawIsNull(const SField& field) const;
+    // Where a field's value is read and written now: a store row, or the edit buffers (-1).
+    int valueRow(const SField& field) const;
     void checkCanModify(const SField& field) const;
     void storeValue(const SField& field, const QVariant& value);
     void fieldChanged(SField& field);
     QVariant oldValue(const SField& field) const;
 
+    QString recordError(const Record& record) const;
+
     void calculateCurrent();
     void calculateRow(int row);
     // Checks a row read without moving and computes its calculated fields; false: no such row.
     bool prepareRead(int row, const SField& field);
-    void runCalcFields(appserver::Row& calcBuffer, int peekRow);
+    void runCalcFields(int peekRow);
 
-    // Exact-match index over one key set: canonical key text -> first row holding it. A text
-    // index holds instead each row's folded display text of one field, in text order.
+    // Exact-match index over one key set: each row's key bytes -> first row holding them.
     struct KeyIndex {
-        QHash<QString, int> firstRow;
+        QByteArray keys;  // every row's, back to back
+        QHash<QByteArrayView, int> firstRow;
+    };
+    // A key text resolved once to its fields; the index is built on first use.
+    struct KeySet {
+        QList<SField*> fields;
+        std::unique_ptr<KeyIndex> index;
+    };
+    KeySet& keySet(const QString& keyFields);
+    const KeyIndex& indexFor(KeySet& keys);
+    int findRow(KeySet& keys, const QVariantList& values);
+    void dropIndexes();
+    int scan(const QList<SField*>& fields, const QVariantList& values, TLocateOptions options);
+    // Each row's folded display text of one field, in text order.
+    struct TextIndex {
         std::vector<std::pair<QString, int>> ordered;
     };
-    const KeyIndex& indexFor(const QList<SField*>& fields, const QString& key);
-    int scan(const QList<SField*>& fields, const QVariantList& values, TLocateOptions options);
-    const KeyIndex& textIndexFor(const SField& field);
+    const TextIndex& textIndexFor(const SField& field);
     QList<SField*> keyFieldList(const QString& keyFields) const;
+    void releaseRows();
 
     appserver::FieldDefs deltaFields() const;
     appserver::Row pickData(const appserver::Row& values) const;
@@ -210,7 +230,7 @@ private:
     int applyRecords(int maxErrors, const Record* only);
     QString refusalText(const appserver::RowError& error) const;
     void applyPosted();
-    void reopenRefused(TDataSetState posting, bool wasUnmodified, appserver::Row before);
+    void reopenRefused(TDataSetState posting, bool wasUnmodified, const appserver::Row& before);
 
     void attach(SDataSource* source);
     void detach(SDataSource* source);
@@ -237,9 +257,13 @@ private:
     int m_columnCount = 0;
     appserver::FieldDefs m_columns;
 
+    std::unique_ptr<RecordStore> m_store;      // the data fields' values
+    std::unique_ptr<RecordStore> m_calcStore;  // the calculated fields', by the same rows
     std::vector<Record> m_records;
     std::vector<Record> m_deleted;
-    bool m_changeDropped = false;  // a reconcile took the server's values
+    std::unordered_map<int, appserver::Row> m_originals;  // as read, of changed rows
+    std::unordered_map<int, QString> m_errors;            // the server's refusals
+    bool m_changeDropped = false;                         // a reconcile took the server's values
     int m_current = -1;
     bool m_eof = true;
     bool m_bof = true;
@@ -250,7 +274,8 @@ private:
     appserver::Row m_editCalc;
     int m_peek = -1;
 
-    std::unordered_map<std::string, std::unique_ptr<KeyIndex>> m_indexes;
+    QHash<QString, std::shared_ptr<KeySet>> m_keySets;
+    QHash<QString, std::shared_ptr<TextIndex>> m_textIndexes;
     QList<SDataSource*> m_sources;
     int m_disableCount = 0;
 };

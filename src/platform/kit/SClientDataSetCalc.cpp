@@ -5,8 +5,13 @@
 
 namespace kit {
 
-void SClientDataSet::runCalcFields(appserver::Row& calcBuffer, int peekRow) {
-    calcBuffer = appserver::Row(m_calcFields.size());
+// Calculated fields hold nothing of their own between calculations: each starts empty.
+void SClientDataSet::runCalcFields(int peekRow) {
+    if (peekRow < 0 && Editing())
+        m_editCalc = appserver::Row(m_calcFields.size());
+    else
+        m_calcStore->clearRow(
+            m_records[static_cast<size_t>(peekRow < 0 ? m_current : peekRow)].row);
     if (!OnCalcFields) return;
     const QScopedValueRollback peek(m_peek, peekRow);
     const QScopedValueRollback calculating(m_calculating, true);
@@ -16,20 +21,18 @@ void SClientDataSet::runCalcFields(appserver::Row& calcBuffer, int peekRow) {
 void SClientDataSet::calculateCurrent() {
     if (m_calcFields.isEmpty() || m_current < 0) return;
     if (Editing()) {
-        runCalcFields(m_editCalc, -1);
+        runCalcFields(-1);
         return;
     }
-    Record& record = m_records[static_cast<size_t>(m_current)];
-    runCalcFields(record.calc, -1);
-    record.calcValid = true;
+    runCalcFields(-1);
+    m_records[static_cast<size_t>(m_current)].calcValid = true;
 }
 
 void SClientDataSet::calculateRow(int row) {
-    Record& record = m_records[static_cast<size_t>(row)];
-    if (record.calcValid) return;
-    // The handler writes through the peeked row, straight into its own buffer.
-    runCalcFields(record.calc, row);
-    record.calcValid = true;
+    if (m_records[static_cast<size_t>(row)].calcValid) return;
+    // The handler writes through the peeked row, straight into its own store row.
+    runCalcFields(row);
+    m_records[static_cast<size_t>(row)].calcValid = true;
 }
 
 bool SClientDataSet::prepareRead(int row, const SField& field) {
@@ -45,6 +48,12 @@ QVariant SClientDataSet::ValueAt(int row, const SField& field) {
     return field.Value();
 }
 
+QString SClientDataSet::AsStringAt(int row, const SField& field) {
+    if (!prepareRead(row, field)) return {};
+    const QScopedValueRollback peek(m_peek, row == m_current ? m_peek : row);
+    return field.AsString();
+}
+
 QString SClientDataSet::DisplayTextAt(int row, const SField& field) {
     if (!prepareRead(row, field)) return {};
     const QScopedValueRollback peek(m_peek, row == m_current ? m_peek : row);
@@ -53,7 +62,7 @@ QString SClientDataSet::DisplayTextAt(int row, const SField& field) {
 
 void SClientDataSet::RefreshCalcFields() {
     checkActive();
-    m_indexes.clear();  // text indexes hold calculated values
+    m_textIndexes.clear();  // text indexes hold calculated values
     for (Record& record : m_records) record.calcValid = false;
     calculateCurrent();
     notifyDataChange(nullptr);

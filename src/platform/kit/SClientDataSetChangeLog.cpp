@@ -16,7 +16,12 @@ TUpdateStatus SClientDataSet::UpdateStatus() const {
 
 QString SClientDataSet::RecordError() const {
     if (!Active() || m_current < 0) return {};
-    return m_records[static_cast<size_t>(m_current)].error;
+    return recordError(m_records[static_cast<size_t>(m_current)]);
+}
+
+QString SClientDataSet::recordError(const Record& record) const {
+    const auto error = m_errors.find(record.row);
+    return error != m_errors.end() ? error->second : QString();
 }
 
 int SClientDataSet::ChangeCount() const {
@@ -47,21 +52,25 @@ appserver::Row SClientDataSet::pickData(const appserver::Row& values) const {
 appserver::Delta SClientDataSet::buildDelta(std::vector<Record*>& sources, const Record* only) {
     appserver::Delta delta;
     delta.fields = deltaFields();
-    const auto pick = [this](const appserver::Row& values) { return pickData(values); };
+    const auto current = [this](const Record& record) {
+        return pickData(m_store->values(record.row));
+    };
+    const auto original = [this](const Record& record) {
+        return pickData(m_originals.at(record.row));
+    };
     for (Record& record : m_records) {
         if (only && &record != only) continue;
         if (record.status == TUpdateStatus::usInserted) {
-            delta.rows.append({appserver::ChangeKind::Insert, {}, pick(record.values)});
+            delta.rows.append({appserver::ChangeKind::Insert, {}, current(record)});
             sources.push_back(&record);
         } else if (record.status == TUpdateStatus::usModified) {
-            delta.rows.append(
-                {appserver::ChangeKind::Update, pick(record.original), pick(record.values)});
+            delta.rows.append({appserver::ChangeKind::Update, original(record), current(record)});
             sources.push_back(&record);
         }
     }
     for (Record& record : m_deleted) {
         if (only && &record != only) continue;
-        delta.rows.append({appserver::ChangeKind::Delete, pick(record.original), {}});
+        delta.rows.append({appserver::ChangeKind::Delete, original(record), {}});
         sources.push_back(&record);
     }
     return delta;
@@ -81,7 +90,7 @@ void SClientDataSet::applyPosted() {
         applyRecords(0, &m_records[posted]);
     } catch (const EReconcileError&) {
         if (!OnReconcileError || !m_records[posted].conflict) throw;
-        const QString refusal = m_records[posted].error;
+        const QString refusal = recordError(m_records[posted]);
         m_changeDropped = false;
         OnReconcileError(*this);
         if (std::exchange(m_changeDropped, false))
@@ -107,9 +116,10 @@ int SClientDataSet::applyRecords(int maxErrors, const Record* only) {
     for (const appserver::RowError& error : result.errors) {
         if (error.row < 0 || error.row >= static_cast<int>(sources.size())) continue;
         refused[static_cast<size_t>(error.row)] = true;
+        Record& source = *sources[static_cast<size_t>(error.row)];
         const QString message = refusalText(error);
-        sources[static_cast<size_t>(error.row)]->error = message;
-        sources[static_cast<size_t>(error.row)]->conflict = error.conflict;
+        m_errors[source.row] = message;
+        source.conflict = error.conflict;
         if (!messages.contains(message)) messages.append(message);
         if (!error.detail.isEmpty() && !details.contains(error.detail))
             details.append(error.detail);
@@ -119,13 +129,13 @@ int SClientDataSet::applyRecords(int maxErrors, const Record* only) {
         for (size_t i = 0; i < sources.size(); ++i) {
             if (refused[i]) continue;
             Record& record = *sources[i];
+            m_originals.erase(record.row);
+            m_errors.erase(record.row);
             if (record.status == TUpdateStatus::usDeleted) {
                 appliedDeletions.push_back(&record);
                 continue;
             }
             record.status = TUpdateStatus::usUnmodified;
-            record.original.clear();
-            record.error.clear();
             record.conflict = false;
         }
         std::erase_if(m_deleted, [&](const Record& r) {
@@ -177,9 +187,10 @@ SClientDataSet::TReconcile SClientDataSet::ReconcileInfo() {
     const Record& record = m_records[static_cast<size_t>(m_current)];
     TReconcile info;
     for (const SField* field : std::as_const(m_dataFields)) info.fields.append(field->FieldName());
-    info.mine = pickData(record.values);
+    const appserver::Row values = m_store->values(record.row);
+    info.mine = pickData(values);
     const appserver::Row& key =
-        record.status == TUpdateStatus::usInserted ? record.values : record.original;
+        record.status == TUpdateStatus::usInserted ? values : m_originals.at(record.row);
     info.theirs =
         m_remoteServer->AppServer().currentRow(m_providerName, deltaFields(), pickData(key));
     for (qsizetype i = 0; i < info.fields.size(); ++i) {
@@ -194,22 +205,25 @@ SClientDataSet::TReconcile SClientDataSet::ReconcileInfo() {
 int SClientDataSet::KeepMyChanges(const TReconcile& info) {
     if (!HasConflict()) return 0;
     Record& record = m_records[static_cast<size_t>(m_current)];
+    appserver::Row values = m_store->values(record.row);
     if (info.theirs && record.status == TUpdateStatus::usModified) {
-        const appserver::Row read = record.original;
-        record.original = record.values;
+        const appserver::Row read = m_originals.at(record.row);
+        appserver::Row original = values;
         for (qsizetype i = 0; i < m_dataFields.size(); ++i) {
             const int column = m_dataFields.at(i)->m_index;
-            if (sameValue(record.values.at(column), read.at(column)))
-                record.values[column] = info.theirs->at(i);
-            record.original[column] = info.theirs->at(i);
+            if (sameValue(values.at(column), read.at(column))) values[column] = info.theirs->at(i);
+            original[column] = info.theirs->at(i);
         }
+        m_store->setValues(record.row, values);
+        m_originals[record.row] = std::move(original);
     } else if (info.theirs) {
-        record.original = record.values;
+        appserver::Row original = values;
         for (qsizetype i = 0; i < m_dataFields.size(); ++i)
-            record.original[m_dataFields.at(i)->m_index] = info.theirs->at(i);
+            original[m_dataFields.at(i)->m_index] = info.theirs->at(i);
+        m_originals[record.row] = std::move(original);
         record.status = TUpdateStatus::usModified;
     } else {
-        record.original.clear();
+        m_originals.erase(record.row);
         record.status = TUpdateStatus::usInserted;
     }
     record.conflict = false;
@@ -225,19 +239,21 @@ void SClientDataSet::TakeServerValues(const TReconcile& info) {
     Record& record = m_records[static_cast<size_t>(m_current)];
     if (info.theirs) {
         for (qsizetype i = 0; i < m_dataFields.size(); ++i)
-            record.values[m_dataFields.at(i)->m_index] = info.theirs->at(i);
-        record.original.clear();
+            m_store->setValue(record.row, m_dataFields.at(i)->m_index, info.theirs->at(i));
+        m_originals.erase(record.row);
+        m_errors.erase(record.row);
         record.status = TUpdateStatus::usUnmodified;
-        record.error.clear();
         record.conflict = false;
         record.calcValid = false;
     } else {
+        m_originals.erase(record.row);
+        m_errors.erase(record.row);
         m_records.erase(m_records.begin() + m_current);
         m_current = std::min(m_current, recordCountInternal() - 1);
         m_eof = m_bof = m_records.empty();
     }
     m_changeDropped = true;
-    m_indexes.clear();
+    dropIndexes();
     calculateCurrent();
     notifyDataChange(nullptr);
 }
@@ -246,26 +262,24 @@ void SClientDataSet::CancelUpdates() {
     checkActive();
     if (Editing()) Cancel();
     std::erase_if(m_records, [](const Record& r) { return r.status == TUpdateStatus::usInserted; });
-    for (Record& record : m_records) {
-        if (record.status == TUpdateStatus::usModified) {
-            record.values = std::move(record.original);
-            record.original.clear();
+    const auto restore = [this](Record& record) {
+        const auto original = m_originals.find(record.row);
+        if (original != m_originals.end()) {
+            m_store->setValues(record.row, original->second);
+            m_originals.erase(original);
             record.calcValid = false;
         }
         record.status = TUpdateStatus::usUnmodified;
-        record.error.clear();
         record.conflict = false;
-    }
+    };
+    for (Record& record : m_records) restore(record);
     for (Record& record : m_deleted) {
-        record.values = std::move(record.original);
-        record.original.clear();
-        record.status = TUpdateStatus::usUnmodified;
-        record.error.clear();
-        record.calcValid = false;
-        m_records.push_back(std::move(record));
+        restore(record);
+        m_records.push_back(record);
     }
     m_deleted.clear();
-    m_indexes.clear();
+    m_errors.clear();
+    dropIndexes();
     m_current = m_records.empty() ? -1 : std::clamp(m_current, 0, recordCountInternal() - 1);
     m_eof = m_bof = m_records.empty();
     calculateCurrent();

@@ -1,4 +1,5 @@
 // The key index and Locate.
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
 
@@ -10,8 +11,6 @@ using namespace Qt::StringLiterals;
 namespace kit {
 
 namespace {
-
-constexpr QChar kSeparator = QChar(0x1F);
 
 // Canonical text of a typed value for exact comparison; nullopt when the value cannot be of
 // the field's type (a search for it finds nothing).
@@ -52,6 +51,139 @@ std::optional<QString> canonical(const SField& field, const QVariant& value) {
     return std::nullopt;
 }
 
+// The bytes of a key: per field a tag and the value as a number or as its length and UTF-8
+// bytes (fixed text without its padding), so equal keys are equal bytes and no part runs into
+// the next.
+using KeyBytes = QVarLengthArray<char, 96>;
+
+template <typename T>
+void appendRaw(KeyBytes& out, T value) {
+    const auto* bytes = reinterpret_cast<const char*>(&value);
+    out.append(bytes, sizeof value);
+}
+
+void appendUtf8(KeyBytes& out, QByteArrayView utf8, bool fixed) {
+    if (fixed)
+        while (!utf8.isEmpty() && utf8.back() == ' ') utf8.chop(1);
+    out.append('t');
+    appendRaw(out, static_cast<qint32>(utf8.size()));
+    out.append(utf8.data(), utf8.size());
+}
+
+void appendText(KeyBytes& out, const QString& text, bool fixed) {
+    qsizetype end = text.size();
+    if (fixed)
+        while (end > 0 && text.at(end - 1) == u' ') --end;
+    const QStringView view = QStringView(text).left(end);
+    const bool ascii =
+        std::all_of(view.begin(), view.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii) {
+        out.append('t');
+        appendRaw(out, static_cast<qint32>(view.size()));
+        for (const QChar c : view) out.append(static_cast<char>(c.unicode()));
+        return;
+    }
+    appendUtf8(out, view.toUtf8(), false);
+}
+
+void appendFloat(KeyBytes& out, double real) {
+    if (real == 0) real = 0;  // -0 equals 0
+    out.append('f');
+    appendRaw(out, real);
+}
+
+void appendInteger(KeyBytes& out, qint64 number) {
+    out.append('i');
+    appendRaw(out, number);
+}
+
+// A searched value in the field's terms; false when it cannot be of the field's type.
+bool appendWanted(KeyBytes& out, const SField& field, const QVariant& value) {
+    if (value.isNull()) {
+        out.append('\0');
+        return true;
+    }
+    switch (field.DataType()) {
+        case FieldType::SmallInt:
+        case FieldType::Integer: {
+            if (value.typeId() == QMetaType::Double) {
+                const double real = value.toDouble();
+                if (real != std::trunc(real)) return false;
+                appendInteger(out, static_cast<qint64>(real));
+                return true;
+            }
+            bool ok = false;
+            const qint64 number = value.toLongLong(&ok);
+            if (!ok) return false;
+            appendInteger(out, number);
+            return true;
+        }
+        case FieldType::Float: {
+            bool ok = false;
+            const double real = value.toDouble(&ok);
+            if (!ok) return false;
+            appendFloat(out, real);
+            return true;
+        }
+        case FieldType::Text:
+        case FieldType::FixedText:
+            appendText(out, value.toString(), field.DataType() == FieldType::FixedText);
+            return true;
+        case FieldType::DateTime: {
+            const QDateTime moment = field.Typed(value).toDateTime();
+            if (!moment.isValid()) return false;
+            out.append('d');
+            appendRaw(out, appserver::WallClock::fromDateTime(moment));
+            return true;
+        }
+        case FieldType::Blob: {
+            const QByteArray bytes = value.toByteArray();
+            out.append('b');
+            appendRaw(out, static_cast<qint32>(bytes.size()));
+            out.append(bytes.constData(), bytes.size());
+            return true;
+        }
+    }
+    return false;
+}
+
+// A stored value, read as it is when its column has the field's type.
+void appendStored(KeyBytes& out, const SField& field, int column, const RecordStore& store,
+                  int row) {
+    if (store.isNull(row, column)) {
+        out.append('\0');
+        return;
+    }
+    const FieldType type = store.type(column);
+    const bool integers = type == FieldType::SmallInt || type == FieldType::Integer;
+    const bool textual = type == FieldType::Text || type == FieldType::FixedText;
+    switch (field.DataType()) {
+        case FieldType::SmallInt:
+        case FieldType::Integer:
+            if (integers) return appendInteger(out, store.integer(row, column));
+            break;
+        case FieldType::Float:
+            if (type == FieldType::Float) return appendFloat(out, store.real(row, column));
+            break;
+        case FieldType::Text:
+        case FieldType::FixedText:
+            if (textual)
+                return appendUtf8(out, store.text(row, column),
+                                  field.DataType() == FieldType::FixedText);
+            break;
+        case FieldType::DateTime:
+            if (type == FieldType::DateTime) {
+                out.append('d');
+                return appendRaw(out, store.wallClock(row, column));
+            }
+            break;
+        case FieldType::Blob:
+            break;
+    }
+    // A field declared unlike its column: its value converted, or one that matches nothing.
+    if (!appendWanted(out, field, field.Typed(store.value(row, column)))) out.append('x');
+}
+
 }  // namespace
 
 QList<SField*> SClientDataSet::keyFieldList(const QString& keyFields) const {
@@ -61,23 +193,62 @@ QList<SField*> SClientDataSet::keyFieldList(const QString& keyFields) const {
     return fields;
 }
 
-const SClientDataSet::KeyIndex& SClientDataSet::indexFor(const QList<SField*>& fields,
-                                                         const QString& key) {
-    const std::string name = key.toStdString();
-    auto found = m_indexes.find(name);
-    if (found != m_indexes.end()) return *found->second;
+SClientDataSet::KeySet& SClientDataSet::keySet(const QString& keyFields) {
+    const auto found = m_keySets.constFind(keyFields);
+    if (found != m_keySets.cend()) return *found.value();
+    auto keys = std::make_shared<KeySet>();
+    keys->fields = keyFieldList(keyFields);
+    for (const SField* field : std::as_const(keys->fields))
+        if (field->Calculated())
+            throw EDatabaseError(u"%1: No se puede buscar por el campo calculado '%2'"_s.arg(
+                objectName(), field->FieldName()));
+    return *m_keySets.insert(keyFields, keys).value();
+}
+
+void SClientDataSet::dropIndexes() {
+    for (const auto& keys : std::as_const(m_keySets)) keys->index.reset();
+    m_textIndexes.clear();
+}
+
+const SClientDataSet::KeyIndex& SClientDataSet::indexFor(KeySet& keys) {
+    if (keys.index) return *keys.index;
     auto index = std::make_unique<KeyIndex>();
-    index->firstRow.reserve(recordCountInternal());
-    // Walk backwards so that the first row holding a key is the one kept.
-    for (int row = recordCountInternal() - 1; row >= 0; --row) {
-        const appserver::Row& values = m_records[static_cast<size_t>(row)].values;
-        QString encoded;
-        for (const SField* field : fields)
-            encoded +=
-                canonical(*field, values.at(field->m_index)).value_or(QString()) + kSeparator;
-        index->firstRow[encoded] = row;
+    const int rows = recordCountInternal();
+    std::vector<qsizetype> ends(static_cast<size_t>(rows));
+    KeyBytes key;
+    for (int row = 0; row < rows; ++row) {
+        key.clear();
+        for (const SField* field : std::as_const(keys.fields))
+            appendStored(key, *field, field->m_index, *m_store,
+                         m_records[static_cast<size_t>(row)].row);
+        index->keys.append(key.constData(), key.size());
+        ends[static_cast<size_t>(row)] = index->keys.size();
     }
-    return *m_indexes.emplace(name, std::move(index)).first->second;
+    index->firstRow.reserve(rows);
+    // Walk backwards so that the first row holding a key is the one kept.
+    for (int row = rows - 1; row >= 0; --row) {
+        const qsizetype begin = row == 0 ? 0 : ends[static_cast<size_t>(row - 1)];
+        index->firstRow.insert(
+            QByteArrayView(index->keys.constData() + begin, ends[static_cast<size_t>(row)] - begin),
+            row);
+    }
+    keys.index = std::move(index);
+    return *keys.index;
+}
+
+int SClientDataSet::findRow(KeySet& keys, const QVariantList& values) {
+    if (keys.fields.size() != values.size())
+        throw EDatabaseError(u"%1: La búsqueda espera %2 valores y recibió %3"_s.arg(
+            objectName(), QString::number(keys.fields.size()), QString::number(values.size())));
+    KeyBytes key;
+    for (int i = 0; i < keys.fields.size(); ++i)
+        if (!appendWanted(key, *keys.fields[i], values[i])) return -1;
+    return indexFor(keys).firstRow.value(QByteArrayView(key.constData(), key.size()), -1);
+}
+
+int SClientDataSet::FindKey(const QString& keyFields, const QVariantList& keyValues) {
+    checkActive();
+    return findRow(keySet(keyFields), keyValues);
 }
 
 int SClientDataSet::scan(const QList<SField*>& fields, const QVariantList& values,
@@ -100,11 +271,11 @@ int SClientDataSet::scan(const QList<SField*>& fields, const QVariantList& value
         if (!wanted.last()) return -1;
     }
     for (int row = 0; row < recordCountInternal(); ++row) {
-        const appserver::Row& record = m_records[static_cast<size_t>(row)].values;
+        const int storeRow = m_records[static_cast<size_t>(row)].row;
         bool match = true;
         for (int i = 0; i < fields.size() && match; ++i) {
             const SField& field = *fields[i];
-            const QVariant& stored = record.at(field.m_index);
+            const QVariant stored = m_store->value(storeRow, field.m_index);
             if (field.IsText() && !values[i].isNull()) {
                 if (stored.isNull()) {
                     match = false;
@@ -126,25 +297,16 @@ bool SClientDataSet::Locate(const QString& keyFields, const QVariantList& keyVal
                             TLocateOptions options) {
     checkActive();
     CheckBrowseMode();
-    const QList<SField*> fields = keyFieldList(keyFields);
-    if (fields.size() != keyValues.size())
-        throw EDatabaseError(u"%1: La búsqueda espera %2 valores y recibió %3"_s.arg(
-            objectName(), QString::number(fields.size()), QString::number(keyValues.size())));
-    for (const SField* field : fields)
-        if (field->Calculated())
-            throw EDatabaseError(u"%1: No se puede buscar por el campo calculado '%2'"_s.arg(
-                objectName(), field->FieldName()));
+    KeySet& keys = keySet(keyFields);
     int row = -1;
     if (options) {
-        row = scan(fields, keyValues, options);
+        if (keys.fields.size() != keyValues.size())
+            throw EDatabaseError(u"%1: La búsqueda espera %2 valores y recibió %3"_s.arg(
+                objectName(), QString::number(keys.fields.size()),
+                QString::number(keyValues.size())));
+        row = scan(keys.fields, keyValues, options);
     } else {
-        QString encoded;
-        for (int i = 0; i < fields.size(); ++i) {
-            const auto part = canonical(*fields[i], keyValues[i]);
-            if (!part) return false;
-            encoded += *part + kSeparator;
-        }
-        row = indexFor(fields, keyFields.toUpper()).firstRow.value(encoded, -1);
+        row = findRow(keys, keyValues);
     }
     if (row < 0) return false;
     scrollTo(row);
@@ -166,16 +328,16 @@ QString SClientDataSet::foldedText(const QString& text) {
     return folded.simplified().toCaseFolded();
 }
 
-const SClientDataSet::KeyIndex& SClientDataSet::textIndexFor(const SField& field) {
-    const std::string name = "\x02" + field.FieldName().toUpper().toStdString();
-    auto found = m_indexes.find(name);
-    if (found != m_indexes.end()) return *found->second;
-    auto index = std::make_unique<KeyIndex>();
+const SClientDataSet::TextIndex& SClientDataSet::textIndexFor(const SField& field) {
+    const QString name = field.FieldName().toUpper();
+    const auto found = m_textIndexes.constFind(name);
+    if (found != m_textIndexes.cend()) return *found.value();
+    auto index = std::make_shared<TextIndex>();
     index->ordered.reserve(static_cast<size_t>(recordCountInternal()));
     for (int row = 0; row < recordCountInternal(); ++row)
         index->ordered.emplace_back(foldedText(DisplayTextAt(row, field)), row);
     std::sort(index->ordered.begin(), index->ordered.end());
-    return *m_indexes.emplace(name, std::move(index)).first->second;
+    return *m_textIndexes.insert(name, index).value();
 }
 
 bool SClientDataSet::locateText(const QStringList& fieldNames, const QString& text) {
@@ -185,7 +347,7 @@ bool SClientDataSet::locateText(const QStringList& fieldNames, const QString& te
     CheckBrowseMode();
     int row = -1;
     for (const QString& name : fieldNames) {
-        const KeyIndex& index = textIndexFor(*FieldByName(name));
+        const TextIndex& index = textIndexFor(*FieldByName(name));
         auto entry = std::lower_bound(
             index.ordered.begin(), index.ordered.end(), wanted,
             [](const std::pair<QString, int>& e, const QString& value) { return e.first < value; });

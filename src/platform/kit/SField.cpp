@@ -201,7 +201,7 @@ QVariant SField::Value() const {
 QVariant SField::OldValue() const { return Typed(m_dataSet.oldValue(*this)); }
 
 bool SField::IsNull() const {
-    return (m_validating ? m_validatingValue : m_dataSet.rawValue(*this)).isNull();
+    return m_validating ? m_validatingValue.isNull() : m_dataSet.rawIsNull(*this);
 }
 
 void SField::SetValue(const QVariant& value) {

@@ -1,0 +1,183 @@
+#include "KitFixture.h"
+
+using namespace Qt::StringLiterals;
+
+// What the rows' compact store must keep: every type's nulls and values, long texts, codes
+// with many distinct values, texts stored once per column changed for one row only, and the
+// values as read for the update that finds the row by all of them.
+class RecordStoreTest : public KitFixture {
+protected:
+    static constexpr int kRows = 3000;
+    static constexpr double kFirstEmployee = 800000;
+
+    // kRows worker records: NUM_CUSS distinct ("CUSS<i>") except every third ("REPETIDO").
+    void addManyWorkers() {
+        database->exec(
+            u"INSERT INTO NM_PESUN (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, COD_EMPL, NRO_CONT, "
+            "NUM_CUSS, TIP_TRAB, VAL_TEPS) "
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+            "SELECT 'PRUEBA', '2024-03-01 08:30:00.000', 'A', ?, ? + i, 'C-1', "
+            "CASE WHEN i % 3 = 0 THEN 'REPETIDO' ELSE 'CUSS' || i END, i % 7, i * 0.5 FROM n"_s,
+            {kRows, company, kFirstEmployee});
+    }
+
+    QString cussOf(kit::SClientDataSet& ds, double employee) {
+        const int row = ds.FindKey(u"COD_EMPL"_s, {employee});
+        return row < 0 ? u"<no existe>"_s : ds.AsStringAt(row, *ds.FieldByName(u"NUM_CUSS"_s));
+    }
+};
+
+TEST_P(RecordStoreTest, EveryTypeKeepsItsNullsAndItsValues) {
+    database->exec(
+        u"INSERT INTO NM_PESUN (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, COD_EMPL, NRO_CONT, "
+        "NUM_CUSS, ADJ_GUID, TIP_TRAB, OCU_PACI, VAL_TEPS, FEC_INRE) VALUES "
+        "('PRUEBA', '2024-02-29 23:59:58.987', 'A', ?, 700001, 'N-1', '', 'Ñ', -32768, "
+        "2147483647, -0.125, NULL), "
+        "('PRUEBA', '2024-03-01 00:00:00.000', NULL, ?, 700002, 'N-2', NULL, NULL, NULL, NULL, "
+        "NULL, '1999-12-31 12:00:00.000')"_s,
+        {company, company});
+    auto records = workers();
+    records->Open();
+    ASSERT_TRUE(records->Locate(u"COD_EMPL"_s, 700001.0));
+    const auto field = [&](const QString& name) { return records->FieldByName(name); };
+    EXPECT_FALSE(field(u"NUM_CUSS"_s)->IsNull()) << "an empty text is no null";
+    EXPECT_EQ(field(u"NUM_CUSS"_s)->AsString(), u""_s);
+    EXPECT_EQ(field(u"ADJ_GUID"_s)->AsString(), u"Ñ"_s);
+    EXPECT_EQ(field(u"TIP_TRAB"_s)->AsInteger(), -32768);
+    EXPECT_EQ(field(u"OCU_PACI"_s)->AsInteger(), 2147483647);
+    EXPECT_EQ(field(u"VAL_TEPS"_s)->AsFloat(), -0.125);
+    EXPECT_EQ(field(u"ACT_HORA"_s)->AsDateTime(),
+              QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58, 987)));
+    EXPECT_TRUE(field(u"FEC_INRE"_s)->IsNull());
+    EXPECT_EQ(field(u"ACT_ESTA"_s)->AsString(), u"A"_s);
+
+    ASSERT_TRUE(records->Locate(u"COD_EMPL"_s, 700002.0));
+    for (const QString& name :
+         {u"ACT_ESTA"_s, u"NUM_CUSS"_s, u"ADJ_GUID"_s, u"TIP_TRAB"_s, u"OCU_PACI"_s, u"VAL_TEPS"_s})
+        EXPECT_TRUE(field(name)->IsNull()) << name.toStdString();
+    EXPECT_EQ(field(u"FEC_INRE"_s)->AsDateTime(), QDateTime(QDate(1999, 12, 31), QTime(12, 0)));
+
+    // Emptied and filled again, each type round-trips through the store and the server.
+    records->Edit();
+    field(u"FEC_INRE"_s)->Clear();
+    field(u"ACT_ESTA"_s)->SetAsString(u"M"_s);
+    field(u"VAL_TEPS"_s)->SetAsFloat(1e-300);
+    field(u"OCU_PACI"_s)->SetAsInteger(-1);
+    records->Post();
+    EXPECT_TRUE(field(u"FEC_INRE"_s)->IsNull());
+    EXPECT_EQ(field(u"VAL_TEPS"_s)->AsFloat(), 1e-300);
+    auto fresh = workers();
+    fresh->Open();
+    ASSERT_TRUE(fresh->Locate(u"COD_EMPL"_s, 700002.0));
+    EXPECT_TRUE(fresh->FieldByName(u"FEC_INRE"_s)->IsNull());
+    EXPECT_EQ(fresh->FieldByName(u"ACT_ESTA"_s)->AsString(), u"M"_s);
+    EXPECT_EQ(fresh->FieldByName(u"OCU_PACI"_s)->AsInteger(), -1);
+}
+
+TEST_P(RecordStoreTest, LongTextsArriveWhole) {
+    const QString address = QString(u"ÑANDÚ ÁREA "_s).repeated(23).left(255);
+    database->exec(
+        u"INSERT INTO NM_PESUN (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, COD_EMPL, NRO_CONT, "
+        "DIR_SUN1) VALUES ('PRUEBA', '2024-03-01 08:30:00.000', 'A', ?, 700003, 'L-1', ?)"_s,
+        {company, address});
+    auto records = workers();
+    records->Open();
+    ASSERT_TRUE(records->Locate(u"COD_EMPL"_s, 700003.0));
+    EXPECT_EQ(records->FieldByName(u"DIR_SUN1"_s)->AsString(), address);
+
+    // Longer than any column: a computed text of 80,000 characters.
+    auto statement = dataSet(u"DtsPTemporal"_s, false);
+    statement->SetCommandText(database->engine() == appserver::Engine::Sqlite
+                                  ? u"SELECT replace(hex(zeroblob(40000)), '00', 'ñx') AS T"_s
+                                  : u"SELECT repeat('ñx', 40000) AS T"_s);
+    statement->Open();
+    EXPECT_EQ(statement->FieldByName(u"T"_s)->AsString(), QString(u"ñx"_s).repeated(40000));
+}
+
+TEST_P(RecordStoreTest, CodesWithManyDistinctValuesAreFoundAndOrdered) {
+    addManyWorkers();
+    auto records = workers();
+    records->Open();
+    ASSERT_EQ(
+        records->RecordCount(),
+        database->value(u"SELECT COUNT(*) FROM NM_PESUN WHERE COD_EMPR = ?"_s, {company}).toInt());
+    ASSERT_GT(records->RecordCount(), kRows);
+    for (const int i : {1, 2, 1234, kRows - 1}) {
+        ASSERT_TRUE(records->Locate(u"NUM_CUSS"_s, u"CUSS%1"_s.arg(i))) << i;
+        EXPECT_EQ(records->FieldByName(u"COD_EMPL"_s)->AsFloat(), kFirstEmployee + i);
+    }
+    ASSERT_TRUE(records->Locate(u"NUM_CUSS"_s, u"REPETIDO"_s));
+    EXPECT_EQ(records->FieldByName(u"COD_EMPL"_s)->AsFloat(), kFirstEmployee + 3);
+    EXPECT_FALSE(records->Locate(u"NUM_CUSS"_s, u"CUSS%1"_s.arg(kRows)));
+
+    records->SortBy(u"NUM_CUSS"_s);
+    const kit::SField& cuss = *records->FieldByName(u"NUM_CUSS"_s);
+    for (int row = 1; row < records->RecordCount(); ++row)
+        ASSERT_LE(records->AsStringAt(row - 1, cuss), records->AsStringAt(row, cuss)) << row;
+    // Descending, the numbers come first from the largest and the nulls last.
+    records->SortBy(u"VAL_TEPS"_s, false);
+    const kit::SField& amount = *records->FieldByName(u"VAL_TEPS"_s);
+    for (int row = 1; row < records->RecordCount(); ++row) {
+        const QVariant before = records->ValueAt(row - 1, amount);
+        const QVariant after = records->ValueAt(row, amount);
+        if (after.isNull()) continue;
+        ASSERT_FALSE(before.isNull()) << row;
+        ASSERT_GE(before.toDouble(), after.toDouble()) << row;
+    }
+}
+
+TEST_P(RecordStoreTest, ATextStoredOnceChangesForTheEditedRowOnly) {
+    addManyWorkers();
+    auto records = workers();
+    records->SetAutoApply(false);
+    records->Open();
+    ASSERT_TRUE(records->Locate(u"COD_EMPL"_s, kFirstEmployee + 6));
+    records->Edit();
+    records->FieldByName(u"NUM_CUSS"_s)->SetAsString(u"CAMBIADO"_s);
+    EXPECT_EQ(cussOf(*records, kFirstEmployee + 9), u"REPETIDO"_s) << "while editing";
+    records->Post();
+    EXPECT_EQ(records->FieldByName(u"NUM_CUSS"_s)->OldValue().toString(), u"REPETIDO"_s);
+    for (const double other : {3.0, 9.0, 2997.0})
+        EXPECT_EQ(cussOf(*records, kFirstEmployee + other), u"REPETIDO"_s) << other;
+    EXPECT_EQ(cussOf(*records, kFirstEmployee + 6), u"CAMBIADO"_s);
+    EXPECT_TRUE(records->Locate(u"NUM_CUSS"_s, u"CAMBIADO"_s));
+
+    records->CancelUpdates();
+    EXPECT_EQ(cussOf(*records, kFirstEmployee + 6), u"REPETIDO"_s);
+    EXPECT_EQ(records->ChangeCount(), 0);
+}
+
+TEST_P(RecordStoreTest, TheUpdateFindsTheRowByTheValuesAsRead) {
+    database->exec(
+        u"INSERT INTO NM_PESUN (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, COD_EMPL, NRO_CONT, "
+        "NUM_CUSS, VAL_TEPS, TIP_TRAB, FEC_INRE, DIR_SUN1) VALUES ('PRUEBA', "
+        "'2024-02-29 23:59:58.987', 'A', ?, 700004, 'U-1', 'ORIGINAL', 0.1, 21, NULL, 'JR. Ñ')"_s,
+        {company});
+    auto records = workers();
+    records->SetAutoApply(false);
+    records->Open();
+    ASSERT_TRUE(records->Locate(u"COD_EMPL"_s, 700004.0));
+    // Two edits before applying: the update still compares with what was read first.
+    for (const QString& value : {u"PRIMERO"_s, u"SEGUNDO"_s}) {
+        records->Edit();
+        records->FieldByName(u"NUM_CUSS"_s)->SetAsString(value);
+        records->FieldByName(u"VAL_TEPS"_s)->SetAsFloat(0.3);
+        records->Post();
+    }
+    EXPECT_EQ(records->FieldByName(u"NUM_CUSS"_s)->OldValue().toString(), u"ORIGINAL"_s);
+    EXPECT_EQ(records->ApplyUpdates(0), 0);
+    EXPECT_EQ(
+        database->value(u"SELECT NUM_CUSS FROM NM_PESUN WHERE COD_EMPL = 700004"_s).toString(),
+        u"SEGUNDO"_s);
+
+    // Changed behind the dataset's back, the row is refused and keeps its pending change.
+    records->Edit();
+    records->FieldByName(u"NUM_CUSS"_s)->SetAsString(u"TERCERO"_s);
+    records->Post();
+    database->exec(u"UPDATE NM_PESUN SET DIR_SUN1 = 'OTRA' WHERE COD_EMPL = 700004"_s);
+    EXPECT_THROW(records->ApplyUpdates(0), kit::EReconcileError);
+    EXPECT_EQ(records->UpdateStatus(), kit::TUpdateStatus::usModified);
+    EXPECT_FALSE(records->RecordError().isEmpty());
+}
+
+DIZ_ON_BOTH_ENGINES(RecordStoreTest);
