@@ -161,7 +161,8 @@ TEST_P(AdHocTest, TheContractCheckFindsOnlyActiveContractsOfExistingEmployees) {
 }
 
 // Whatever a statement names or leaves out, the rows come only from the user's companies,
-// and the security tables stay out of reach.
+// and the security tables stay out of reach: sent to the temporary provider or as the command
+// text of a table's provider.
 TEST_P(AdHocTest, StatementsSeeOnlyTheUsersCompaniesAndNoSecurityTable) {
     const double foreignEmployee = 90000033;
     addEmployee(TestDatabase::foreignCompany(), foreignEmployee, u"E-0033"_s);
@@ -178,24 +179,34 @@ TEST_P(AdHocTest, StatementsSeeOnlyTheUsersCompaniesAndNoSecurityTable) {
         u"SELECT COD_EMPL FROM %1.NM_PESUN"_s.arg(schema),
         u"SELECT COUNT(*) AS N FROM %1.BI_EMPLE WHERE COD_EMPL = 90000033"_s.arg(schema),
     };
-    for (const QString& text : leaky) {
-        SCOPED_TRACE(text.toStdString());
-        try {
-            const ResultSet result = run(text);
-            for (const Row& row : result.rows)
-                for (const QVariant& value : row) {
-                    EXPECT_NE(value.toDouble(), foreignEmployee);
-                    EXPECT_NE(value.toString(), u"E-0033"_s);
+    const QString providers[] = {u"DtsPTemporal"_s, u"DtsPNmPesun"_s};
+    const auto send = [&](const QString& provider, const QString& text) {
+        return session->openProvider(provider, {}, text);
+    };
+    for (const QString& provider : providers)
+        for (const QString& text : leaky) {
+            SCOPED_TRACE(provider.toStdString() + ": " + text.toStdString());
+            try {
+                const ResultSet result = send(provider, text);
+                for (const Row& row : result.rows)
+                    for (const QVariant& value : row) {
+                        EXPECT_NE(value.toDouble(), foreignEmployee);
+                        EXPECT_NE(value.toString(), u"E-0033"_s);
+                    }
+                if (text.contains(u"COUNT"_s)) {
+                    EXPECT_EQ(result.rows.value(0).value(0).toInt(), 0);
                 }
-            if (text.contains(u"COUNT"_s)) {
-                EXPECT_EQ(result.rows.value(0).value(0).toInt(), 0);
+            } catch (const appserver::ServerError&) {
+                // Refused outright is as good.
             }
-        } catch (const appserver::ServerError&) {
-            // Refused outright is as good.
         }
-    }
-    EXPECT_EQ(run(u"SELECT MAX(COD_EMPL) AS M FROM NM_PESUN"_s).rows.value(0).value(0).toDouble(),
-              90000034);
+    for (const QString& provider : providers)
+        EXPECT_EQ(send(provider, u"SELECT MAX(COD_EMPL) AS M FROM NM_PESUN"_s)
+                      .rows.value(0)
+                      .value(0)
+                      .toDouble(),
+                  90000034)
+            << provider.toStdString();
 
     const QString secret[] = {
         u"SELECT * FROM GN_USUAR"_s,
@@ -204,8 +215,10 @@ TEST_P(AdHocTest, StatementsSeeOnlyTheUsersCompaniesAndNoSecurityTable) {
         u"WITH u AS (SELECT COD_USUA FROM %1.GN_UEMPR) SELECT * FROM u"_s.arg(schema),
         u"SELECT COD_EMPR FROM NM_PESUN WHERE COD_EMPR IN (SELECT COD_EMPR FROM GN_UEMPR)"_s,
     };
-    for (const QString& text : secret)
-        EXPECT_FALSE(serverErrorOf([&] { run(text); }).isEmpty()) << text.toStdString();
+    for (const QString& provider : providers)
+        for (const QString& text : secret)
+            EXPECT_FALSE(serverErrorOf([&] { send(provider, text); }).isEmpty())
+                << provider.toStdString() << ": " << text.toStdString();
     // The providers of the server keep reading them for the session.
     EXPECT_EQ(session->openProvider(u"DtsPGnUempr"_s, {}).rows.size(),
               TestDatabase::grantedCompanies().size());
