@@ -115,6 +115,45 @@ TEST_P(BackendTest, AKilledBackendIsReplacedAndALockedRowStopsTheSaveSoon) {
     EXPECT_EQ(records->ApplyUpdates(-1), 0);
 }
 
+// A statement the server does not finish within the statement timeout is cancelled there:
+// the save stops with its message instead of hanging, and its edit stays pending.
+TEST_P(BackendTest, AStatementTimeoutStopsASaveTheServerDoesNotFinish) {
+    const auto server = TestDatabase::postgresServer();
+    const QString bounded = database->url() + u"?statement_timeout=1&lock_timeout=60"_s;
+    kit::SDCOMConnection clerk;
+    clerk.Open(bounded, database->user(), database->password());
+    kit::SClientDataSet records(nullptr, u"QryNmPesun"_s);
+    records.SetProviderName(u"DtsPNmPesun"_s);
+    records.SetRemoteServer(&clerk);
+    records.SetCommandText(u"SELECT * FROM NM_PESUN WHERE COD_EMPR = 1 ORDER BY COD_EMPL"_s);
+    records.SetAutoApply(false);
+    records.Open();
+    ASSERT_GT(records.RecordCount(), 0);
+    const double employee = records.FieldByName(u"COD_EMPL"_s)->AsFloat();
+
+    // The row stays held far longer than the statement may take, and the lock timeout is
+    // longer still: only the statement timeout can end the wait.
+    appserver::ScopedConnection holder(appserver::DatabaseUrl::parse(database->url()),
+                                       server->adminUser, server->adminPassword);
+    QSqlQuery hold(holder.db());
+    ASSERT_TRUE(hold.exec(u"BEGIN"_s));
+    ASSERT_TRUE(hold.exec(u"SELECT 1 FROM NM_PESUN WHERE COD_EMPL = %1 FOR UPDATE"_s.arg(
+        static_cast<qint64>(employee))));
+    records.Edit();
+    records.FieldByName(u"NUM_CUSS"_s)->SetAsString(u"SIN-ESPERA"_s);
+    records.Post();
+    EXPECT_EQ(errorOf([&] { records.ApplyUpdates(-1); }),
+              u"El servidor de base de datos no respondió a tiempo y la operación se canceló; "
+              u"vuelva a intentarlo"_s);
+    EXPECT_EQ(records.ChangeCount(), 1);
+    hold.exec(u"ROLLBACK"_s);
+    EXPECT_EQ(records.ApplyUpdates(-1), 0);
+    EXPECT_EQ(database->value(u"SELECT NUM_CUSS FROM NM_PESUN WHERE COD_EMPL = ?"_s, {employee})
+                  .toString()
+                  .trimmed(),
+              u"SIN-ESPERA"_s);
+}
+
 INSTANTIATE_TEST_SUITE_P(Postgres, OwnServerTest, ::testing::Values(appserver::Engine::Postgres),
                          engineName);
 INSTANTIATE_TEST_SUITE_P(Postgres, BackendTest, ::testing::Values(appserver::Engine::Postgres),
