@@ -47,7 +47,7 @@ QString LoginDialog::url() const { return m_url->text().trimmed(); }
 QString LoginDialog::user() const { return m_user->text().trimmed(); }
 QString LoginDialog::takePassword() {
     QString password = m_password->text();
-    m_password->clear();
+    m_password->setText(QString());  // unlike clear(), also drops the edit's undo history
     return password;
 }
 
