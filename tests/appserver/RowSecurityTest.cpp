@@ -76,6 +76,30 @@ TEST_P(RowSecurityTest, AClerksOwnConnectionSeesAndChangesOnlyTheirCompanies) {
               -1);
 }
 
+// Every table with a company column, the demo data's and any added later, holds the clerk to
+// their companies: the rows of the others are there, and the clerk reads none of them.
+TEST_P(RowSecurityTest, EveryCompanyTableHidesTheRowsOfOtherCompanies) {
+    const QStringList tables =
+        database
+            ->value(
+                u"SELECT string_agg(table_name, ',' ORDER BY table_name) "
+                u"FROM information_schema.columns WHERE table_schema = 'public' "
+                u"AND column_name = 'cod_empr' AND table_name <> 'gn_uempr'"_s)
+            .toString()
+            .split(u',');
+    int withForeignRows = 0;
+    for (const QString& table : tables) {
+        SCOPED_TRACE(table.toStdString());
+        const QString foreign =
+            u"SELECT COUNT(*) FROM %1 WHERE cod_empr NOT IN (1, 2)"_s.arg(table);
+        if (database->value(foreign).toInt() > 0) ++withForeignRows;
+        EXPECT_EQ(clerkExec(foreign), 0);
+        EXPECT_EQ(clerkExec(u"SELECT COUNT(*) FROM %1 WHERE cod_empr IS NULL"_s.arg(table)), 0);
+    }
+    EXPECT_GT(tables.size(), 10);
+    EXPECT_GT(withForeignRows, 5) << "the demo data gives other companies rows in many tables";
+}
+
 TEST_P(RowSecurityTest, UsersAndCompanyGrantsShowOnlyTheClerksOwnRows) {
     ASSERT_GT(database->value(u"SELECT COUNT(*) FROM GN_USUAR"_s).toInt(), 1);
     EXPECT_EQ(clerkExec(u"SELECT COUNT(*) FROM gn_usuar"_s), 1);
