@@ -444,6 +444,27 @@ void declare(T& module, kit::SClientDataSet& dataSet,
     }
 }
 
+// Readable headings for the columns declared without a label, which would otherwise show their
+// bare names in the grids, the field menu, the query and the exports.
+constexpr struct {
+    QStringView name;
+    QStringView title;
+} kTitlesWithoutLabel[] = {
+    {u"ACT_USUA", u"Usuario"},
+    {u"ACT_HORA", u"Fecha y hora"},
+    {u"ACT_ESTA", u"Operación"},
+    {u"CAS_CONT", u"Contrato CAS"},
+    {u"ADJ_GUID", u"Identificador del adjunto"},
+    {u"COD_EMPR", u"Empresa"},
+    {u"DtfRelacionLaboral", u"Nombre Régimen Laboral"},
+};
+
+void giveTitles(kit::SClientDataSet& dataSet) {
+    for (const auto& [name, title] : kTitlesWithoutLabel)
+        if (kit::SField* field = dataSet.FindField(name.toString()))
+            field->SetTitle(title.toString());
+}
+
 }  // namespace
 
 void TDtmNmPesun::declareFields() {
@@ -459,6 +480,8 @@ void TDtmNmPesun::declareFields() {
     declare(*this, *SClntNmddsuf, kDependantCalcFields);
     declare(*this, *SClntNmHpesu, kHistoryFields);
     declare(*this, *SClntNmHpesu, kHistoryCalcFields);
+    for (kit::SClientDataSet* dataSet : {QryNmPesun, SClntNmddsuf, SClntNmHpesu})
+        giveTitles(*dataSet);
 
     for (const CatalogFieldDeclaration& declared : kCatalogFields)
         this->*declared.member =

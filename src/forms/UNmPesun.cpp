@@ -335,7 +335,7 @@ void TFrmNmPesun::FormCreate() {
     };
     for (const kit::SField* field : {DtmNmPesun.QryNmPesunACT_USUA, DtmNmPesun.QryNmPesunCOD_EMPR,
                                      DtmNmPesun.QryNmPesunACT_HORA, DtmNmPesun.QryNmPesunACT_ESTA})
-        eliminarOpcionCampos(field->DisplayLabel());
+        eliminarOpcionCampos(field->Title());
     BuscarColumna(*DBGFrm, u"SCT_SALU"_s)->SetPickList(DBCmbBxSCT_SALU->Items());
     ExportarConDetalle_Agregar(DtmNmPesun.SClntNmddsuf, u"Direcciones DERECHOHABIENTES"_s);
     PageControl1->setCurrentIndex(0);

@@ -72,6 +72,36 @@ TEST_P(WorkerRecordFieldsTest, KeysLabelsAndHiddenFieldsAreDeclared) {
     }
 }
 
+// A column declared without a label is headed by a readable title wherever a person reads it,
+// while its label (what the messages name) stays its own name.
+TEST_P(WorkerRecordFieldsTest, EveryColumnIsHeadedByAReadableTitle) {
+    const struct {
+        kit::SClientDataSet* dataSet;
+        QString field;
+        QString title;
+    } unlabelled[] = {
+        {dm->SClntNmddsuf, u"ACT_USUA"_s, u"Usuario"_s},
+        {dm->SClntNmddsuf, u"ACT_HORA"_s, u"Fecha y hora"_s},
+        {dm->SClntNmHpesu, u"ACT_ESTA"_s, u"Operación"_s},
+        {dm->QryNmPesun, u"CAS_CONT"_s, u"Contrato CAS"_s},
+        {dm->SClntNmHpesu, u"ADJ_GUID"_s, u"Identificador del adjunto"_s},
+        {dm->SClntNmHpesu, u"COD_EMPR"_s, u"Empresa"_s},
+        {dm->QryNmPesun, u"DtfRelacionLaboral"_s, u"Nombre Régimen Laboral"_s},
+    };
+    for (const auto& expected : unlabelled) {
+        const kit::SField* field = expected.dataSet->FieldByName(expected.field);
+        EXPECT_EQ(field->Title(), expected.title) << expected.field.toStdString();
+        EXPECT_EQ(field->DisplayLabel(), expected.field);
+    }
+    EXPECT_EQ(dm->QryNmPesun->FieldByName(u"ACT_HORA"_s)->Title(), u"Fecha"_s)
+        << "a display label is the title";
+
+    for (const kit::SClientDataSet* dataSet : {dm->QryNmPesun, dm->SClntNmddsuf, dm->SClntNmHpesu})
+        for (const kit::SField* field : dataSet->Fields())
+            EXPECT_NE(field->Title(), field->FieldName())
+                << dataSet->objectName().toStdString() << '.' << field->FieldName().toStdString();
+}
+
 TEST_P(WorkerRecordFieldsTest, MembersAreTheFieldsFoundByName) {
     const struct {
         kit::SField* member;

@@ -183,11 +183,15 @@ TEST_F(FormCreationTest, MasterGridShowsItsColumnsWithTheSctrHealthChoices) {
               (QStringList{u"0-NINGUNO"_s, u"1-ESSALUD"_s, u"2-EPS"_s}));
 }
 
-TEST_F(FormCreationTest, FieldMenuLacksTheAuditLabels) {
+TEST_F(FormCreationTest, FieldMenuLacksTheAuditLabelsAndTitlesEveryEntry) {
     QStringList captions;
-    for (const QAction* action : form->menuCampos()->actions())
-        captions.append(action->property("caption").toString());
+    for (const QAction* action : form->menuCampos()->actions()) {
+        const QString caption = action->property("caption").toString();
+        captions.append(caption);
+        EXPECT_NE(u"MnuCampo"_s + caption, action->objectName()) << "titled by its bare name";
+    }
     EXPECT_TRUE(captions.contains(u"Contrato"_s));
+    EXPECT_TRUE(captions.contains(u"Nombre Régimen Laboral"_s));
     for (const QString& audit : {u"Usuario"_s, u"Código Empresa"_s, u"Fecha"_s, u"Operacion"_s})
         EXPECT_FALSE(captions.contains(audit)) << audit.toStdString();
 }

@@ -68,6 +68,12 @@ TEST_F(GridTest, TitlesAreDisplayLabelsAndHiddenColumnsAreHidden) {
     EXPECT_EQ(grid->model()->rowCount(), workers.RecordCount());
     EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), u"Identificación"_s);
     EXPECT_EQ(grid->model()->headerData(2, Qt::Horizontal).toString(), u"Contrato"_s);
+    // Without a label: the readable title when the field has one, else its name.
+    EXPECT_EQ(grid->model()->headerData(3, Qt::Horizontal).toString(), u"MAD_RESF"_s);
+    field("MAD_RESF").SetTitle(u"Madre responsable"_s);
+    EXPECT_EQ(grid->model()->headerData(3, Qt::Horizontal).toString(), u"Madre responsable"_s);
+    field("NRO_CONT").SetTitle(u"Número de contrato"_s);
+    EXPECT_EQ(grid->model()->headerData(2, Qt::Horizontal).toString(), u"Contrato"_s);
     EXPECT_TRUE(grid->isColumnHidden(0));
     EXPECT_FALSE(grid->isColumnHidden(1));
     EXPECT_EQ(cell(1, 2), workers.DisplayTextAt(1, field("NRO_CONT")));

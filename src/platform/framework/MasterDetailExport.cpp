@@ -107,11 +107,11 @@ bool MasterDetailExport::run(kit::SClientDataSet& master, const QString& caption
                 if (!headed) {
                     QStringList titles;
                     for (const kit::SField* key : std::as_const(leading))
-                        titles.append(key->DisplayLabel());
+                        titles.append(key->Title());
                     for (const kit::SField* field : data.Fields()) {
                         if (!field->Visible()) continue;
                         detailNames.append(field->FieldName());
-                        titles.append(field->DisplayLabel());
+                        titles.append(field->Title());
                     }
                     sink.beginTable(detail.caption, titles);
                     headed = true;

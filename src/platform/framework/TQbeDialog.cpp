@@ -51,7 +51,7 @@ TQbeDialog::TQbeDialog(const QList<const kit::SField*>& fields,
     }
     for (const kit::SField* field : fields) {
         Row row{field->FieldName(),
-                new QLabel(field->DisplayLabel(), panel),
+                new QLabel(field->Title(), panel),
                 new QComboBox(panel),
                 new QLineEdit(panel),
                 new QLineEdit(panel),

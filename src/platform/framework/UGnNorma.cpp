@@ -571,7 +571,7 @@ QString TfrmFormaMaestro::textoFiltro() const {
     QStringList parts;
     for (const QbeCriterion& criterion : DBQbe1->criterios()) {
         const kit::SField* field = dataSet ? dataSet->FindField(criterion.fieldName) : nullptr;
-        const QString label = field ? field->DisplayLabel() : criterion.fieldName;
+        const QString label = field ? field->Title() : criterion.fieldName;
         QString part = label + u' ' + qbeOperatorCaption(criterion.op).toLower();
         if (criterion.op == QbeOperator::Between)
             part += u" %1 y %2"_s.arg(criterion.value, criterion.valueTo);
@@ -617,7 +617,7 @@ void TfrmFormaMaestro::construirMenuCampos() {
             DBGFrm->Columns().Add(field->FieldName()).SetVisible(field->Visible());
     }
     for (const kit::SField* field : dataSet->Fields()) {
-        const QString caption = field->DisplayLabel();
+        const QString caption = field->Title();
         QAction* action = m_menuCampos->addAction(QString(caption).replace(u"&"_s, u"&&"_s));
         action->setObjectName(u"MnuCampo"_s + field->FieldName());
         action->setProperty(captionProperty, caption);

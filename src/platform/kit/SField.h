@@ -30,6 +30,12 @@ public:
 
     QString DisplayLabel() const { return m_displayLabel.isNull() ? m_fieldName : m_displayLabel; }
     void SetDisplayLabel(const QString& label) { m_displayLabel = label; }
+    // The heading a person reads over the field: its display label; without one, the readable
+    // title it was given, rather than its bare name. Messages keep naming it by its label.
+    QString Title() const {
+        return !m_displayLabel.isNull() || m_title.isNull() ? DisplayLabel() : m_title;
+    }
+    void SetTitle(const QString& title) { m_title = title; }
     bool Visible() const { return m_visible; }
     void SetVisible(bool visible) { m_visible = visible; }
     bool Required() const { return m_required; }
@@ -90,6 +96,7 @@ private:
     int m_size;
     bool m_calculated;
     QString m_displayLabel;
+    QString m_title;
     bool m_visible = true;
     bool m_required = false;
     bool m_key = false;

@@ -52,8 +52,7 @@ ReconcileDialog::ReconcileDialog(const SClientDataSet& dataSet,
     for (int row = 0; row < order.size(); ++row) {
         const int i = order.at(row);
         const SField* field = dataSet.FindField(info.fields.at(i));
-        const QString cells[] = {field ? field->DisplayLabel() : info.fields.at(i),
-                                 shown(info.mine.at(i)),
+        const QString cells[] = {field ? field->Title() : info.fields.at(i), shown(info.mine.at(i)),
                                  info.theirs ? shown(info.theirs->at(i)) : u"(eliminado)"_s};
         const bool differs = info.differing.contains(info.fields.at(i));
         for (int column = 0; column < 3; ++column) {

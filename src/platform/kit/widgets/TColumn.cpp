@@ -16,7 +16,7 @@ SField* TColumn::Field() const {
 
 QString TColumn::Title() const {
     if (!m_title.isNull()) return m_title;
-    if (const SField* field = Field()) return field->DisplayLabel();
+    if (const SField* field = Field()) return field->Title();
     return m_fieldName;
 }
 

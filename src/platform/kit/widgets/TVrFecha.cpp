@@ -37,7 +37,7 @@ void TVrFecha::pick() {
     if (!start.isValid()) start = QDate::currentDate();
 
     QDialog dialog(window());
-    dialog.setWindowTitle(field->DisplayLabel());
+    dialog.setWindowTitle(field->Title());
     auto* calendar = new QCalendarWidget(&dialog);
     calendar->setObjectName(u"calendario"_s);
     calendar->setGridVisible(true);
