@@ -1,10 +1,12 @@
 #include <QTest>
 
-#include "WizardFixture.h"
+#include "DialogFixture.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+class WizardTest : public DialogFixture {};
 
 const QString kEjemplo = u"AVENIDA LOS OLIVOS 123 Departamento 402 URB. URBANIZACIÓN SANTA ROSA"_s;
 

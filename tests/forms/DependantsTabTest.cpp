@@ -1,13 +1,13 @@
 #include <QHeaderView>
 #include <QTest>
 
-#include "WizardFixture.h"
+#include "DialogFixture.h"
 #include "kit/widgets/TVNavegador.h"
 
 using namespace Qt::StringLiterals;
 
 // The dependants' grid with a worker of the demo data, none of whom has dependants yet.
-class DependantsTabTest : public WizardTest {
+class DependantsTabTest : public DialogFixture {
 protected:
     void openOn(int n) {
         worker = arrangeBareWorker(n);
@@ -85,7 +85,7 @@ TEST_F(DependantsTabTest, OnlyTheFamilyMemberAndTheTwoAddressesHaveAnEllipsis) {
     grid().setFocus();
     QTest::keyClick(&grid(), Qt::Key_Return, Qt::ControlModifier);
     Q_EMIT grid().EditButtonClick();  // as if another column had a button
-    EXPECT_EQ(capturesShown + wizardsShown, 0);
+    EXPECT_EQ(lookupsShown + wizardsShown, 0);
     EXPECT_EQ(dependants().State(), kit::TDataSetState::dsBrowse);
 }
 
@@ -95,16 +95,16 @@ TEST_F(DependantsTabTest, FamilyMemberEllipsisOnAWorkerWithoutDependantsStartsTh
     ASSERT_GE(family.size(), 2) << "the demo data gives this worker a family";
     QList<double> offered;
     QString statement;
-    onCapture = [&](TCaptura& capture) {
-        auto* rows = capture.findChild<kit::SClientDataSet*>(u"CdsTmp"_s);
-        statement = rows->CommandText();
-        for (rows->First(); !rows->Eof(); rows->Next())
-            offered << rows->FieldByName(u"COD_FAMI"_s)->AsFloat();
-        acceptRow(capture, u"COD_FAMI"_s, family.at(1));
+    onLookup = [&](QDialog&) {
+        kit::SClientDataSet& listed = rows();
+        statement = listed.CommandText();
+        for (listed.First(); !listed.Eof(); listed.Next())
+            offered << listed.FieldByName(u"COD_FAMI"_s)->AsFloat();
+        acceptRow(u"COD_FAMI"_s, family.at(1));
     };
     clickEllipsis(u"COD_FAMI"_s);
 
-    EXPECT_EQ(capturesShown, 1);
+    EXPECT_EQ(lookupsShown, 1);
     std::sort(offered.begin(), offered.end());
     EXPECT_EQ(offered, family) << statement.toStdString();
     EXPECT_TRUE(
@@ -197,7 +197,7 @@ protected:
 TEST_P(DependantRoundTrip, BothAddressesOfANewDependantAreStoredWhole) {
     openOn(workerWithFamily());
     const double member = familyOf(worker.employee, kCompany).at(0);
-    onCapture = [&](TCaptura& capture) { acceptRow(capture, u"COD_FAMI"_s, member); };
+    onLookup = [&](QDialog&) { acceptRow(u"COD_FAMI"_s, member); };
     clickEllipsis(u"COD_FAMI"_s);
     ASSERT_EQ(dependants().State(), kit::TDataSetState::dsInsert);
 

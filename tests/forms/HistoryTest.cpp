@@ -1,6 +1,6 @@
 #include <QLineEdit>
 
-#include "LookupFixture.h"
+#include "DialogFixture.h"
 
 using namespace Qt::StringLiterals;
 
@@ -14,7 +14,7 @@ struct Shown {
     bool hasDate = false;
 };
 
-class HistoryTest : public LookupFixture, public ::testing::WithParamInterface<appserver::Engine> {
+class HistoryTest : public DialogFixture, public ::testing::WithParamInterface<appserver::Engine> {
 protected:
     appserver::Engine engine() const override { return GetParam(); }
 
@@ -24,7 +24,7 @@ protected:
 
     // Each history dialog is read, then closed by `close` (Aceptar by default).
     void SetUp() override {
-        LookupFixture::SetUp();
+        DialogFixture::SetUp();
         onHistory = [this](QDialog& dialog) {
             shown.append({dialog.windowTitle(), dialog.size(), text(dialog, "DBECOD_EMPL"),
                           text(dialog, "DBEDtfApeEmpl"), text(dialog, "DBEDtfNmbEmpl"),

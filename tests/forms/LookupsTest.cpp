@@ -1,4 +1,4 @@
-#include "LookupFixture.h"
+#include "DialogFixture.h"
 
 using namespace Qt::StringLiterals;
 
@@ -160,7 +160,7 @@ bool enabledByState(const ButtonCase& c) {
 
 bool insertOnly(const ButtonCase& c) { return qstrcmp(c.button, "VPFEmpleado") == 0; }
 
-class LookupsTest : public LookupFixture {
+class LookupsTest : public DialogFixture {
 protected:
     kit::TVPField& button(const char* name) const {
         auto* found = form->findChild<kit::TVPField*>(QString::fromLatin1(name));
@@ -239,20 +239,14 @@ TEST_F(LookupsTest, AcceptedRowFillsTheCodeThroughItsCheck) {
         u"VALUES (1, 'ZZ', 'NUEVO', 'NUEVO')"_s);
     workers().Edit();
 
-    onLookup = [this](QDialog&) {
-        choose(u"TIP_CONT"_s, u"02"_s);
-        accept();
-    };
+    onLookup = [this](QDialog&) { acceptRow(u"TIP_CONT"_s, u"02"_s); };
     form->VPFldTipoContrato->click();
     EXPECT_EQ(field("TIP_CONT").AsString(), u"02"_s);
     EXPECT_EQ(field("DtfNmbTipoContrato").AsString(), u"A TIEMPO PARCIAL"_s);
     EXPECT_EQ(form->DBETIP_CONT->text(), u"02"_s);
     EXPECT_TRUE(messages.isEmpty());
 
-    onLookup = [this](QDialog&) {
-        choose(u"TIP_CONT"_s, u"ZZ"_s);
-        accept();
-    };
+    onLookup = [this](QDialog&) { acceptRow(u"TIP_CONT"_s, u"ZZ"_s); };
     form->VPFldTipoContrato->click();
     EXPECT_EQ(messages, QStringList{u"Tipo Contrato NO existe en Base de Datos..."_s});
     EXPECT_EQ(field("TIP_CONT").AsString(), u"02"_s);
@@ -332,7 +326,7 @@ TEST_F(LookupsTest, F4OrCtrlDownOnACodeEditOpensItsLookup) {
     EXPECT_TRUE(form->VPFldTipoContrato->toolTip().contains(u"F4"_s));
 
     onLookup = [this](QDialog&) {
-        choose(u"TIP_CONT"_s, u"03"_s);
+        chooseRow(u"TIP_CONT"_s, u"03"_s);
         QTest::keyClick(Captura->findChild<QWidget*>(u"DBGrid1"_s), Qt::Key_Return);
     };
     form->DBETIP_CONT->setFocus();
