@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -70,6 +69,8 @@ struct Figures {
     double companyChangeSmallS = 0;
     double sortS = 0;
     double tregistroS = 0;
+    double quickSearchFirstMs = 0;
+    double quickSearchUs = 0;
     LookupFigures lookup;
 };
 
@@ -185,6 +186,27 @@ void measureLocate(TDtmNmPesun& dm, const Options& options, Figures& figures) {
         throw appserver::ServerError(u"Locate no encontró todas las claves del catálogo"_s);
 }
 
+// The main form's quick search typed key by key: a surname of the last worker, each prefix a
+// search over the four fields the form searches. The first key after opening builds the
+// indexes; the figure is the mean of the keys of a surname typed afterwards.
+void measureQuickSearch(kit::SClientDataSet& records, Figures& figures) {
+    const QStringList fields{u"NRO_CONT"_s, u"COD_EMPL"_s, u"DtfApeEmple"_s, u"DtfNomEmple"_s};
+    records.Last();
+    const QString surname = records.FieldByName(u"DtfApeEmple"_s)->AsString().trimmed();
+    if (surname.isEmpty())
+        throw appserver::ServerError(u"El último trabajador no tiene apellido"_s);
+    records.First();
+    figures.quickSearchFirstMs = timed([&] { records.locateText(fields, surname.left(1)); }) * 1e3;
+    records.First();
+    bool found = false;
+    const double typed = timed([&] {
+        for (qsizetype keys = 1; keys <= surname.size(); ++keys)
+            found = records.locateText(fields, surname.left(keys));
+    });
+    if (!found) throw appserver::ServerError(u"La búsqueda rápida no halló «%1»"_s.arg(surname));
+    figures.quickSearchUs = typed * 1e6 / double(surname.size());
+}
+
 Figures measure(const Options& options, int workers) {
     tools::GeneratorOptions generate;
     generate.workers = workers;
@@ -234,6 +256,7 @@ Figures measure(const Options& options, int workers) {
         options.repeats, [&] { return timeTRegistroExport(connection, records, db.company()); });
 
     measureLocate(dm, options, figures);
+    measureQuickSearch(records, figures);
 
     figures.sortS = medianOf(options.repeats, [&] {
         records.SortBy(u"COD_EMPL"_s);
@@ -290,6 +313,10 @@ void printFigures(const Figures& f) {
             .arg(f.lookup.queryLimitS, 0, 'f', 3)
             .arg(ratio(f.lookup.openS, f.lookup.queryLimitS))
             .arg(f.lookup.searchMs, 0, 'f', 2));
+    print(
+        u"  búsqueda rápida por apellido             %1 µs por tecla (objetivo: una tecla cada "
+        "100 ms) | primera tecla, con los índices: %2 ms\n"_s.arg(f.quickSearchUs, 0, 'f', 1)
+            .arg(f.quickSearchFirstMs, 0, 'f', 1));
     print(u"  cierre del conjunto                     %1 s\n"_s.arg(f.closeS, 0, 'f', 3));
     print(u"  cambio a la empresa pequeña             %1 s (objetivo <= 0.2 s)\n"_s.arg(
         f.companyChangeSmallS, 0, 'f', 3));
@@ -335,7 +362,9 @@ QJsonObject toJson(const Figures& f) {
             {u"close_s"_s, f.closeS},
             {u"company_change_small_s"_s, f.companyChangeSmallS},
             {u"sort_s"_s, f.sortS},
-            {u"tregistro_s"_s, f.tregistroS}};
+            {u"tregistro_s"_s, f.tregistroS},
+            {u"quick_search_us"_s, f.quickSearchUs},
+            {u"quick_search_first_ms"_s, f.quickSearchFirstMs}};
 }
 
 int positive(const QString& text, const QString& option) {
@@ -394,7 +423,7 @@ Options parseOptions(const QCoreApplication& app) {
 
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);  // the report's fonts
+    QApplication app(argc, argv);  // the report's fonts, the lookup's grid
     try {
         const Options options = parseOptions(app);
         if (options.reportSlice > 0) {
