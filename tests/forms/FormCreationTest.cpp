@@ -1,10 +1,15 @@
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSignalBlocker>
+#include <QStatusBar>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
+#include <QToolBar>
 
 #include "FormFixture.h"
 #include "framework/HostApplication.h"
@@ -314,9 +319,47 @@ TEST_F(FormCreationTest, LookupButtonsCarryTheirDesignSettings) {
 
 }  // namespace
 
-TEST_F(FormCreationTest, AtItsOwnSizeTheGridShowsFiveRows) {
+// Every shown child of the bar lies whole inside it, clear of the others.
+void expectSideBySide(const QWidget& bar) {
+    QList<const QWidget*> shown;
+    for (const QWidget* child : bar.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible() && !child->isWindow()) shown.append(child);
+    for (const QWidget* child : shown) {
+        SCOPED_TRACE(child->metaObject()->className() + (' ' + child->objectName().toStdString()));
+        EXPECT_TRUE(bar.rect().contains(child->geometry()));
+        for (const QWidget* other : shown)
+            EXPECT_TRUE(other == child || !child->geometry().intersects(other->geometry()));
+    }
+}
+
+TEST_F(FormCreationTest, AtItsMinimumSizeEveryCommandTheCompanyAndFiveRowsShow) {
     open();
+    form->resize(400, 300);
+    EXPECT_EQ(form->size(), QSize(839, 562)) << "the design's size is the least";
     QCoreApplication::processEvents();  // the splitter is sized once laid out
+
     kit::TVelmarDBgrid* grid = form->DBGFrm;
     EXPECT_GE(grid->viewport()->height(), 5 * grid->verticalHeader()->defaultSectionSize());
+
+    const QComboBox* empresa = form->cmbEmpresa;
+    QStyleOptionComboBox option;
+    option.initFrom(empresa);
+    const QRect text = empresa->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                        QStyle::SC_ComboBoxEditField, empresa);
+    EXPECT_GE(text.width(), empresa->fontMetrics().horizontalAdvance(empresa->currentText()))
+        << "the whole company name";
+    const QRect menus = form->MainMenu->actionGeometry(form->MainMenu->actions().last());
+    const QRect selector(empresa->parentWidget()->mapTo(form->MainMenu, QPoint()),
+                         empresa->parentWidget()->size());
+    EXPECT_FALSE(selector.intersects(menus));
+    EXPECT_TRUE(form->MainMenu->rect().contains(selector));
+
+    const auto* toolBar = form->findChild<QToolBar*>(u"ToolBarFrm"_s);
+    for (QAction* action : toolBar->actions()) {
+        if (!action->isVisible() || action->isSeparator()) continue;
+        const QWidget* shown = toolBar->widgetForAction(action);
+        EXPECT_TRUE(shown && shown->isVisible()) << action->objectName().toStdString();
+    }
+    expectSideBySide(*toolBar);
+    expectSideBySide(*form->findChild<QStatusBar*>(u"StatusBarFrm"_s));
 }

@@ -85,6 +85,13 @@ TEST_F(HostWindowTest, EveryWayOfClosingUnloadsTheModuleAfterItsEvent) {
     }
 }
 
+TEST_F(HostWindowTest, TheWindowShrinksNoFurtherThanTheFormsLeastSize) {
+    window->resize(200, 150);
+    EXPECT_GE(window->centralWidget()->width(), form->minimumWidth());
+    EXPECT_GE(window->centralWidget()->height(), form->minimumHeight());
+    EXPECT_GT(form->minimumWidth(), 200);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

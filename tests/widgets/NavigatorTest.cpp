@@ -59,18 +59,28 @@ TEST_F(NavigatorTest, ButtonsFollowTheDatasetsState) {
     EXPECT_EQ(workers.State(), kit::TDataSetState::dsBrowse);
 }
 
-TEST_F(NavigatorTest, DeleteAsksFirstAndNoKeepsTheRecord) {
+TEST_F(NavigatorTest, DeleteAsksFirstUnderTheWholeWindowTitleAndNoKeepsTheRecord) {
     open();
+    window.setWindowTitle(u"GESTION Y ADMON. DE REC. HUMANOS - Nómina - Datos Basicos SUNAT"_s);
     const int count = workers.RecordCount();
     QString question;
+    int titleWidth = 0;
+    int boxWidth = 0;
     {
         kit::ScopedDialogHook hook([&](QDialog& dialog) {
             question = static_cast<QMessageBox&>(dialog).text();
+            dialog.show();
+            QFont bold = dialog.font();
+            bold.setBold(true);
+            titleWidth = QFontMetrics(bold).horizontalAdvance(dialog.windowTitle());
+            boxWidth = dialog.width();
+            dialog.hide();
             return int(QMessageBox::No);
         });
         click(TNavigateBtn::nbDelete);
     }
     EXPECT_EQ(question, u"¿Borrar el registro?"_s);
+    EXPECT_GE(boxWidth, titleWidth + 100) << "room for the whole title and the frame's buttons";
     EXPECT_EQ(workers.RecordCount(), count);
 }
 

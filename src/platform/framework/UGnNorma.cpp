@@ -138,19 +138,24 @@ TfrmFormaMaestro::TfrmFormaMaestro(QWidget* parent)
     m_menuCampos->setObjectName(u"MnuCampos"_s);
     m_menuCampos->setToolTipsVisible(true);
 
+    // The company, by its whole name, at the right of the menus: the tool bar keeps its width
+    // for the commands and the quick search.
+    auto* empresa = new QWidget(MainMenu);
+    auto* empresaLayout = new QHBoxLayout(empresa);
+    empresaLayout->setContentsMargins(0, 1, 4, 1);
+    auto* empresaLabel = new QLabel(u"Empresa:"_s, empresa);
+    cmbEmpresa = new QComboBox(empresa);
+    cmbEmpresa->setObjectName(u"cmbEmpresa"_s);
+    cmbEmpresa->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cmbEmpresa->setToolTip(u"Empresa con la que se trabaja"_s);
+    empresaLabel->setBuddy(cmbEmpresa);
+    empresaLayout->addWidget(empresaLabel);
+    empresaLayout->addWidget(cmbEmpresa);
+    MainMenu->setCornerWidget(empresa, Qt::TopRightCorner);
+
     m_toolBar = new QToolBar(this);
     m_toolBar->setObjectName(u"ToolBarFrm"_s);
     m_toolBar->setIconSize(QSize(16, 16));
-    auto* empresaLabel = new QLabel(u" Empresa: "_s, m_toolBar);
-    cmbEmpresa = new QComboBox(m_toolBar);
-    cmbEmpresa->setObjectName(u"cmbEmpresa"_s);
-    cmbEmpresa->setMinimumContentsLength(24);
-    cmbEmpresa->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    cmbEmpresa->setToolTip(u"Empresa con la que se trabaja"_s);
-    empresaLabel->setBuddy(cmbEmpresa);
-    m_toolBar->addWidget(empresaLabel);
-    m_toolBar->addWidget(cmbEmpresa);
-    m_toolBar->addSeparator();
     DBQbe1 = new TVRDBQbe(m_toolBar);
     DBQbe1->setObjectName(u"DBQbe1"_s);
     m_toolBar->addWidget(DBQbe1);
