@@ -12,7 +12,8 @@ HostWindow::HostWindow(ModuleLibrary& module, QWidget* moduleForm)
     m_form->setParent(area);
     m_form->move(0, 0);
     m_form->show();
-    area->setMinimumSize(m_form->minimumSize());
+    // The form's designed size is the least room it is laid out for.
+    area->setMinimumSize(m_form->size());
     setWindowTitle(m_form->windowTitle());
     // Room for the master grid on a workstation's screen, never less than the form's own size.
     const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();

@@ -161,8 +161,6 @@ TFrmNmPesun::TFrmNmPesun(TDtmNmPesun& dataModule, QWidget* parent)
       DtmNmPesun(dataModule) {
     setObjectName(u"FrmNmPesun"_s);
     setupUi(this);
-    // The design's client area is the least room the form is laid out for.
-    setMinimumSize(size());
     ScrollBox()->setWidget(PnlDetalle);
     VInfoAyuda->setObjectName(u"VInfoAyuda"_s);
     VInfoAyuda->SetDataSource(dtsFrm);

@@ -29,6 +29,7 @@ protected:
                          text(database.password()), u"1", u"", u"1.0;24/12/2026");
         form = QWidget::find(static_cast<WId>(handle));
         ASSERT_TRUE(form);
+        designed = form->size();
         window = std::make_unique<HostWindow>(module, form);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -46,6 +47,7 @@ protected:
     TestDatabase database = TestDatabase::sqlite();
     ModuleLibrary module{QStringLiteral(DIZ_MODULE_LIBRARY)};
     QPointer<QWidget> form;
+    QSize designed;
     std::unique_ptr<HostWindow> window;
 };
 
@@ -85,11 +87,11 @@ TEST_F(HostWindowTest, EveryWayOfClosingUnloadsTheModuleAfterItsEvent) {
     }
 }
 
-TEST_F(HostWindowTest, TheWindowShrinksNoFurtherThanTheFormsLeastSize) {
+TEST_F(HostWindowTest, TheWindowShrinksNoFurtherThanTheFormsDesignedSize) {
     window->resize(200, 150);
-    EXPECT_GE(window->centralWidget()->width(), form->minimumWidth());
-    EXPECT_GE(window->centralWidget()->height(), form->minimumHeight());
-    EXPECT_GT(form->minimumWidth(), 200);
+    EXPECT_EQ(window->centralWidget()->size(), designed);
+    EXPECT_EQ(form->size(), designed);
+    EXPECT_EQ(designed, QSize(839, 562));
 }
 
 }  // namespace
