@@ -1,10 +1,12 @@
 #include "appserver/DeltaApplier.h"
 
 #include <QSqlError>
+#include <optional>
 
 #include "appserver/ScopedTransaction.h"
 #include "appserver/ServerError.h"
 #include "appserver/SqlErrorText.h"
+#include "appserver/StallWatch.h"
 #include "appserver/ValueCodec.h"
 
 using namespace Qt::StringLiterals;
@@ -13,6 +15,10 @@ namespace appserver {
 namespace {
 
 const QString changedByOther = u"El registro fue modificado o eliminado por otro usuario"_s;
+
+// How much longer than the statement timeout a step may go unanswered before the server
+// counts as stalled.
+constexpr int stallGraceSeconds = 5;
 
 // A refusal of one row: reported, the other rows go on.
 struct RowRefused {
@@ -174,27 +180,35 @@ ApplyResult DeltaApplier::apply(const Delta& delta, int maxErrors) {
     mapColumns(delta);
     checkShape(delta);
     ApplyResult result;
-    ScopedTransaction transaction(m_db);
-    // A stalled server stops the save after a few seconds rather than hanging it.
-    if (m_engine == Engine::Postgres)
-        run(m_db, u"SET LOCAL statement_timeout = '%1s'"_s.arg(m_statementTimeoutSeconds));
+    // The server cancels a slow statement itself; the watch gives up on a server that does
+    // not answer at all, a little later.
+    StallWatch stall(m_db, std::chrono::seconds(m_statementTimeoutSeconds + stallGraceSeconds));
+    std::optional<ScopedTransaction> transaction;
+    stall.watch([&] {
+        transaction.emplace(m_db);
+        if (m_engine == Engine::Postgres)
+            run(m_db, u"SET LOCAL statement_timeout = '%1s'"_s.arg(m_statementTimeoutSeconds));
+    });
     for (int i = 0; i < delta.rows.size(); ++i) {
-        // A failed statement spoils a PostgreSQL transaction: each row gets its savepoint.
-        run(m_db, u"SAVEPOINT diz_fila"_s);
-        try {
-            applyRow(delta.rows.at(i));
-            run(m_db, u"RELEASE SAVEPOINT diz_fila"_s);
-        } catch (const ApplyStopped& stopped) {
-            throw stopped.error;
-        } catch (const RowRefused& refused) {
-            run(m_db, u"ROLLBACK TO SAVEPOINT diz_fila"_s);
-            run(m_db, u"RELEASE SAVEPOINT diz_fila"_s);
-            result.errors.append(
-                {i, refused.message, refused.conflict, refused.detail, refused.missingField});
-            if (maxErrors >= 0 && result.errors.size() > maxErrors) return result;
-        }
+        const bool tooMany = stall.watch([&] {
+            // A failed statement spoils a PostgreSQL transaction: each row gets its savepoint.
+            run(m_db, u"SAVEPOINT diz_fila"_s);
+            try {
+                applyRow(delta.rows.at(i));
+                run(m_db, u"RELEASE SAVEPOINT diz_fila"_s);
+            } catch (const ApplyStopped& stopped) {
+                throw stopped.error;
+            } catch (const RowRefused& refused) {
+                run(m_db, u"ROLLBACK TO SAVEPOINT diz_fila"_s);
+                run(m_db, u"RELEASE SAVEPOINT diz_fila"_s);
+                result.errors.append(
+                    {i, refused.message, refused.conflict, refused.detail, refused.missingField});
+            }
+            return maxErrors >= 0 && result.errors.size() > maxErrors;
+        });
+        if (tooMany) return result;
     }
-    transaction.commit();
+    stall.watch([&] { transaction->commit(); });
     result.committed = true;
     return result;
 }

@@ -1,9 +1,9 @@
 #include <libpq-fe.h>
 
-#include <QSqlDriver>
 #include <limits>
 
 #include "appserver/EngineCursor.h"
+#include "appserver/PostgresHandle.h"
 #include "appserver/SelectStatement.h"
 
 using namespace Qt::StringLiterals;
@@ -178,12 +178,10 @@ private:
 
 std::unique_ptr<EngineCursor> openPostgresCursor(QSqlDatabase& db, const SelectStatement& statement,
                                                  const QVariantList& values) {
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() ||
-        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+    PGconn* connection = postgresHandle(db);
+    if (!connection)
         throw StatementError{
             true, QSqlError(u"La conexión no ofrece el acceso directo a PostgreSQL"_s, QString())};
-    PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
     return std::make_unique<PostgresCursor>(connection, statement, values);
 }
 

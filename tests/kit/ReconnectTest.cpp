@@ -1,3 +1,6 @@
+#include <signal.h>
+
+#include <QScopeGuard>
 #include <QSqlQuery>
 
 #include "KitFixture.h"
@@ -12,37 +15,54 @@ namespace {
 const QString lostConnection =
     u"Se perdió la conexión con el servidor de base de datos; sus cambios siguen pendientes"_s;
 
-}  // namespace
-
-// A server that goes away and comes back: pending edits wait in the change log, and the next
-// open or save after its return reconnects and works.
-class OwnServerTest : public ::testing::TestWithParam<appserver::Engine> {};
-
-TEST_P(OwnServerTest, AServerStoppedAndStartedAgainTakesThePendingEditsOnItsReturn) {
-    OwnPostgresServer own;
-    if (!own.available()) GTEST_SKIP() << own.whyNot().toStdString();
-    const QString database = u"diz_reconexion"_s;
-    appserver::DatabaseSetup setup;
-    setup.createPostgres(own.server(), database, appserver::DatabaseSetup::Content::DemoData);
-    const appserver::NewUser clerk{u"TRECON"_s, u"PRUEBA"_s, u"Clave-Reconexion-1"_s, {1}, 1000};
-    setup.addPostgresUser(own.server(), database, clerk);
-    const QString url =
-        appserver::DatabaseUrl::postgres(own.server().host, own.server().port, database);
-
-    kit::SDCOMConnection connection;
-    connection.Open(url, clerk.code, clerk.password);
-    kit::SClientDataSet workers(nullptr, u"QryNmPesun"_s);
+// The worker records of company 1, changes kept until ApplyUpdates.
+void openWorkers(kit::SClientDataSet& workers, kit::SDCOMConnection& connection) {
     workers.SetProviderName(u"DtsPNmPesun"_s);
     workers.SetRemoteServer(&connection);
     workers.SetCommandText(u"SELECT * FROM NM_PESUN WHERE COD_EMPR = 1 ORDER BY COD_EMPL"_s);
     workers.SetAutoApply(false);
     workers.Open();
-    ASSERT_GT(workers.RecordCount(), 1);
-    workers.First();
-    const double employee = workers.FieldByName(u"COD_EMPL"_s)->AsFloat();
-    workers.Edit();
-    workers.FieldByName(u"NUM_CUSS"_s)->SetAsString(u"RECONECTADO"_s);
-    workers.Post();
+}
+
+}  // namespace
+
+// A server of the test's own, which it stops, starts or halts, with the demo data and a clerk of
+// company 1 whose worker records are open with a pending edit.
+class OwnServerTest : public ::testing::TestWithParam<appserver::Engine> {
+protected:
+    void SetUp() override {
+        if (!own.available()) GTEST_SKIP() << own.whyNot().toStdString();
+        appserver::DatabaseSetup setup;
+        setup.createPostgres(own.server(), database, appserver::DatabaseSetup::Content::DemoData);
+        setup.addPostgresUser(own.server(), database, clerk);
+        url = appserver::DatabaseUrl::postgres(own.server().host, own.server().port, database);
+    }
+
+    // Opens the worker records over the URL with its options and edits the first one;
+    // returns its employee.
+    double editFirstWorker(const QString& options, const QString& socialSecurity) {
+        connection.Open(url + options, clerk.code, clerk.password);
+        openWorkers(workers, connection);
+        EXPECT_GT(workers.RecordCount(), 1);
+        workers.First();
+        workers.Edit();
+        workers.FieldByName(u"NUM_CUSS"_s)->SetAsString(socialSecurity);
+        workers.Post();
+        return workers.FieldByName(u"COD_EMPL"_s)->AsFloat();
+    }
+
+    OwnPostgresServer own;
+    const QString database = u"diz_propia"_s;
+    const appserver::NewUser clerk{u"TPROPIA"_s, u"PRUEBA"_s, u"Clave-Propia-1"_s, {1}, 1000};
+    QString url;
+    kit::SDCOMConnection connection;
+    kit::SClientDataSet workers{nullptr, u"QryNmPesun"_s};
+};
+
+// A server that goes away and comes back: pending edits wait in the change log, and the next
+// open or save after its return reconnects and works.
+TEST_P(OwnServerTest, AServerStoppedAndStartedAgainTakesThePendingEditsOnItsReturn) {
+    const double employee = editFirstWorker({}, u"RECONECTADO"_s);
 
     ASSERT_TRUE(own.stop());
     EXPECT_EQ(errorOf([&] { workers.ApplyUpdates(-1); }), lostConnection);
@@ -65,6 +85,34 @@ TEST_P(OwnServerTest, AServerStoppedAndStartedAgainTakesThePendingEditsOnItsRetu
     fresh.Open();
     ASSERT_TRUE(fresh.Locate(u"COD_EMPL"_s, employee));
     EXPECT_EQ(fresh.FieldByName(u"NUM_CUSS"_s)->AsString().trimmed(), u"RECONECTADO"_s);
+}
+
+// A backend that stops answering (stopped, or stuck on its disk) cannot cancel its own
+// statement: the save gives up on that connection soon after the statement timeout and goes
+// through on a new one.
+TEST_P(OwnServerTest, ASaveWhoseBackendStopsAnsweringGoesThroughOnANewConnection) {
+    const double employee = editFirstWorker(u"?statement_timeout=1"_s, u"NUEVA-SESION"_s);
+
+    appserver::ScopedConnection admin(appserver::DatabaseUrl::parse(url), own.server().adminUser,
+                                      own.server().adminPassword);
+    QSqlQuery backend(admin.db());
+    ASSERT_TRUE(
+        backend.exec(u"SELECT pid FROM pg_stat_activity WHERE usename = '%1'"_s.arg(clerk.code)));
+    ASSERT_TRUE(backend.next());
+    const pid_t stalled = backend.value(0).toInt();
+    backend.finish();
+    ASSERT_EQ(::kill(stalled, SIGSTOP), 0);
+    {
+        // Let go of it whatever happens, or the server could not be stopped at the end.
+        const auto resume = qScopeGuard([&] { ::kill(stalled, SIGCONT); });
+        EXPECT_EQ(workers.ApplyUpdates(-1), 0);
+    }
+    EXPECT_EQ(workers.ChangeCount(), 0);
+    QSqlQuery saved(admin.db());
+    ASSERT_TRUE(saved.exec(
+        u"SELECT NUM_CUSS FROM NM_PESUN WHERE COD_EMPL = %1"_s.arg(static_cast<qint64>(employee))));
+    ASSERT_TRUE(saved.next());
+    EXPECT_EQ(saved.value(0).toString().trimmed(), u"NUEVA-SESION"_s);
 }
 
 // The backend of a session killed on the server: the next call opens a new one unnoticed,
@@ -123,11 +171,7 @@ TEST_P(BackendTest, AStatementTimeoutStopsASaveTheServerDoesNotFinish) {
     kit::SDCOMConnection clerk;
     clerk.Open(bounded, database->user(), database->password());
     kit::SClientDataSet records(nullptr, u"QryNmPesun"_s);
-    records.SetProviderName(u"DtsPNmPesun"_s);
-    records.SetRemoteServer(&clerk);
-    records.SetCommandText(u"SELECT * FROM NM_PESUN WHERE COD_EMPR = 1 ORDER BY COD_EMPL"_s);
-    records.SetAutoApply(false);
-    records.Open();
+    openWorkers(records, clerk);
     ASSERT_GT(records.RecordCount(), 0);
     const double employee = records.FieldByName(u"COD_EMPL"_s)->AsFloat();
 
