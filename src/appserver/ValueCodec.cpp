@@ -4,6 +4,7 @@
 
 #include "appserver/RowSink.h"
 #include "appserver/ServerError.h"
+#include "error/ShortValue.h"
 
 using namespace Qt::StringLiterals;
 
@@ -53,7 +54,7 @@ QDateTime toDateTime(const QVariant& value) {
 
 [[noreturn]] void badValue(const FieldDef& field, const QVariant& value, const QString& expected) {
     throw ServerError(u"El valor «%1» no es válido para el campo %2: se espera %3"_s.arg(
-        value.toString(), field.name, expected));
+        platform::shortValue(value.toString()), field.name, expected));
 }
 
 }  // namespace

@@ -5,14 +5,14 @@
 
 #include "ModuleError.h"
 #include "ParamSplitter.h"
-#include "framework/ShortValue.h"
+#include "error/ShortValue.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 [[noreturn]] void refuse(QStringView text) {
-    throw ConvertError(u"'%1' no es un valor entero válido"_s.arg(framework::shortValue(text)));
+    throw ConvertError(u"'%1' no es un valor entero válido"_s.arg(platform::shortValue(text)));
 }
 
 }  // namespace

@@ -197,6 +197,16 @@ TEST_P(ApplyTest, RowsOfAnotherCompanyAndBadValuesAreRefusedOneByOne) {
               u"El valor del campo NRO_CONT excede su ancho de 12 caracteres"_s);
     EXPECT_EQ(workerCount(90000016), 0);
     EXPECT_EQ(workerCount(90000018), 1);
+
+    // A value of the wrong type is named by its start only, however long it is.
+    DeltaRow huge = insertOf(1, 90000021, u"C-0021"_s);
+    huge.newValues[4] = QString(u"noventa"_s + QString(1 << 20, u'9'));
+    const ApplyResult wrongType =
+        session->applyUpdates(u"DtsPNmPesun"_s, {insertFields(), {huge}}, -1);
+    ASSERT_EQ(wrongType.errors.size(), 1);
+    EXPECT_EQ(wrongType.errors[0].message,
+              u"El valor «noventa9999999999999\u2026» no es válido para el campo COD_EMPL: se "
+              u"espera un número"_s);
 }
 
 TEST_P(ApplyTest, DeltasTheServerCannotApplyAreRefusedWhole) {

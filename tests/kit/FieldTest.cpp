@@ -87,6 +87,11 @@ TEST_P(FieldTest, TextConvertsToEachTypeOrRaisesNamingTheText) {
         }
         EXPECT_EQ(records->State(), kit::TDataSetState::dsInsert) << label.toStdString();
     }
+
+    // A refusal names only the start of a long text, as pasted by mistake.
+    const QString pasted = u"doce"_s + QString(1 << 20, u'x');
+    EXPECT_EQ(errorOf([&] { records->FieldByName(u"COD_EMPL"_s)->SetAsString(pasted); }),
+              u"'docexxxxxxxxxxxxxxxx\u2026' no es un valor de punto flotante válido"_s);
 }
 
 TEST_P(FieldTest, TextLongerThanItsFieldIsCutAndFixedTextIsPadded) {

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "framework/ShortValue.h"
+#include "error/ShortValue.h"
 #include "module/ModuleError.h"
 #include "module/SizeTexts.h"
 
@@ -47,7 +47,7 @@ TEST(StrToInt, OtherTextsRaiseTheConversionErrorNamingThem) {
     };
     for (const QString& text : texts)
         EXPECT_EQ(conversionMessage(text),
-                  u"'%1' no es un valor entero válido"_s.arg(framework::shortValue(text)));
+                  u"'%1' no es un valor entero válido"_s.arg(platform::shortValue(text)));
 }
 
 TEST(convertirTamano, ConvertsFirstThenSecond) {

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "FrameworkError.h"
-#include "ShortValue.h"
+#include "error/ShortValue.h"
 
 using namespace Qt::StringLiterals;
 
@@ -40,7 +40,7 @@ QDateTime parseDate(const QString& text, const QString& dateFormat) {
 
 [[noreturn]] void refuse(const kit::SField& field, const QString& text, const QString& expected) {
     throw FrameworkError(u"«%1» no es válido para el campo «%2»: se espera %3"_s.arg(
-        shortValue(text), field.DisplayLabel(), expected));
+        platform::shortValue(text), field.DisplayLabel(), expected));
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include "CriterionValue.h"
 #include "FrameworkError.h"
-#include "ShortValue.h"
+#include "error/ShortValue.h"
 
 using namespace Qt::StringLiterals;
 
@@ -53,7 +53,7 @@ QVector<Token> tokenize(const QString& text) {
             }
             if (i < n && isWordPart(text.at(i)))
                 return invalid(u"el número «%1» está mal escrito"_s.arg(
-                    shortValue(text.mid(start, i - start + 1))));
+                    platform::shortValue(text.mid(start, i - start + 1))));
             tokens.append({Token::Kind::Number, text.mid(start, i - start)});
         } else if (c == u'\'') {
             QString value;
@@ -98,7 +98,7 @@ QString describe(const Token& token) {
         case Token::Kind::Text:
             return u"un texto"_s;
         default:
-            return u"«%1»"_s.arg(shortValue(token.text));
+            return u"«%1»"_s.arg(platform::shortValue(token.text));
     }
 }
 
@@ -126,7 +126,7 @@ FilterClause FilterClause::parse(const QString& text, const kit::SClientDataSet&
         const kit::SField* field = dataSet.FindField(column.text);
         if (!field || field->Calculated())
             refuse(u"la columna «%1» no pertenece a los datos de esta ventana"_s.arg(
-                shortValue(column.text)));
+                platform::shortValue(column.text)));
 
         const Token& op = take();
         QString opText;

@@ -36,9 +36,9 @@
 #include "HostApplication.h"
 #include "QbeStatement.h"
 #include "SessionVariables.h"
-#include "ShortValue.h"
 #include "TVRDBQbe.h"
 #include "XlsxExportSink.h"
+#include "error/ShortValue.h"
 #include "kit/SDCOMConnection.h"
 #include "kit/SDataSource.h"
 #include "kit/widgets/DialogRunner.h"
@@ -381,7 +381,7 @@ void TfrmFormaMaestro::cargarEmpresas() {
     const int index = ok ? cmbEmpresa->findData(sesion) : -1;
     if (!pedida.isEmpty() && index < 0)
         throw FrameworkError(u"El usuario %1 no puede trabajar con la empresa %2"_s.arg(
-            gStCodiUsua, shortValue(pedida)));
+            gStCodiUsua, platform::shortValue(pedida)));
     cmbEmpresa->setCurrentIndex(index >= 0 ? index : (cmbEmpresa->count() > 0 ? 0 : -1));
     if (cmbEmpresa->count() == 0)
         m_statusBar->showMessage(u"El usuario %1 no tiene empresas asignadas"_s.arg(gStCodiUsua));

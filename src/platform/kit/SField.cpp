@@ -8,6 +8,7 @@
 
 #include "KitError.h"
 #include "SClientDataSet.h"
+#include "error/ShortValue.h"
 
 using namespace Qt::StringLiterals;
 
@@ -109,21 +110,21 @@ QVariant SField::Normalize(const QVariant& value) const {
                 bool ok = false;
                 number = text.toLongLong(&ok);
                 if (!ok)
-                    throw EConvertError(
-                        u"'%1' no es un valor entero válido"_s.arg(value.toString()));
+                    throw EConvertError(u"'%1' no es un valor entero válido"_s.arg(
+                        platform::shortValue(value.toString())));
             } else if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
                 const double real = value.toDouble();
                 if (!std::isfinite(real))
-                    throw EConvertError(
-                        u"'%1' no es un valor entero válido"_s.arg(value.toString()));
+                    throw EConvertError(u"'%1' no es un valor entero válido"_s.arg(
+                        platform::shortValue(value.toString())));
                 checkRange(std::round(real), formatNumber(real));  // before rounding can overflow
                 return static_cast<int>(std::llround(real));
             } else {
                 bool ok = false;
                 number = value.toLongLong(&ok);
                 if (!ok)
-                    throw EConvertError(
-                        u"'%1' no es un valor entero válido"_s.arg(value.toString()));
+                    throw EConvertError(u"'%1' no es un valor entero válido"_s.arg(
+                        platform::shortValue(value.toString())));
             }
             checkRange(static_cast<double>(number), QString::number(number));
             return static_cast<int>(number);
@@ -135,15 +136,15 @@ QVariant SField::Normalize(const QVariant& value) const {
                 if (text.isEmpty()) return {};
                 const auto parsed = parseFloat(text);
                 if (!parsed)
-                    throw EConvertError(
-                        u"'%1' no es un valor de punto flotante válido"_s.arg(value.toString()));
+                    throw EConvertError(u"'%1' no es un valor de punto flotante válido"_s.arg(
+                        platform::shortValue(value.toString())));
                 real = *parsed;
             } else {
                 bool ok = false;
                 real = value.toDouble(&ok);
                 if (!ok || !std::isfinite(real))
-                    throw EConvertError(
-                        u"'%1' no es un valor de punto flotante válido"_s.arg(value.toString()));
+                    throw EConvertError(u"'%1' no es un valor de punto flotante válido"_s.arg(
+                        platform::shortValue(value.toString())));
             }
             checkRange(real, formatNumber(real));
             return real;
@@ -160,7 +161,8 @@ QVariant SField::Normalize(const QVariant& value) const {
                 moment = parseDateTime(text);
             }
             if (!moment.isValid())
-                throw EConvertError(u"'%1' no es una fecha y hora válida"_s.arg(value.toString()));
+                throw EConvertError(u"'%1' no es una fecha y hora válida"_s.arg(
+                    platform::shortValue(value.toString())));
             return moment;
         }
         case FieldType::Blob:
@@ -258,7 +260,9 @@ int SField::AsInteger() const {
     if (IsText()) {
         bool ok = false;
         const int number = value.toString().trimmed().toInt(&ok);
-        if (!ok) throw EConvertError(u"'%1' no es un valor entero válido"_s.arg(AsString()));
+        if (!ok)
+            throw EConvertError(
+                u"'%1' no es un valor entero válido"_s.arg(platform::shortValue(AsString())));
         return number;
     }
     if (m_type == FieldType::Float) return static_cast<int>(std::llround(value.toDouble()));
@@ -273,7 +277,8 @@ double SField::AsFloat() const {
     if (IsText()) {
         const auto parsed = parseFloat(value.toString().trimmed());
         if (!parsed)
-            throw EConvertError(u"'%1' no es un valor de punto flotante válido"_s.arg(AsString()));
+            throw EConvertError(u"'%1' no es un valor de punto flotante válido"_s.arg(
+                platform::shortValue(AsString())));
         return *parsed;
     }
     return value.toDouble();
@@ -287,7 +292,8 @@ QDateTime SField::AsDateTime() const {
     if (m_type == FieldType::DateTime) return value.toDateTime();
     const QDateTime parsed = parseDateTime(AsString().trimmed());
     if (!parsed.isValid())
-        throw EConvertError(u"'%1' no es una fecha y hora válida"_s.arg(AsString()));
+        throw EConvertError(
+            u"'%1' no es una fecha y hora válida"_s.arg(platform::shortValue(AsString())));
     return parsed;
 }
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringView>
 
-namespace framework {
+namespace platform {
 
 // The start of a value for a message: a bad value may be a megabyte long, and a message
 // names it only so the user can tell which one. A surrogate pair is never cut in half.
@@ -14,4 +14,4 @@ inline QString shortValue(QStringView value, qsizetype maxLength = 20) {
     return value.left(length).toString() + QChar(0x2026);
 }
 
-}  // namespace framework
+}  // namespace platform
