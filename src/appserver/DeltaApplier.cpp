@@ -1,12 +1,9 @@
 #include "appserver/DeltaApplier.h"
 
 #include <QSqlError>
-#include <optional>
 
-#include "appserver/ScopedTransaction.h"
 #include "appserver/ServerError.h"
 #include "appserver/SqlErrorText.h"
-#include "appserver/StallWatch.h"
 #include "appserver/ValueCodec.h"
 
 using namespace Qt::StringLiterals;
@@ -53,13 +50,24 @@ void run(QSqlDatabase& db, const QString& statement) {
 
 }  // namespace
 
+// The server cancels a slow statement itself; the watch gives up on a server that does not
+// answer at all, a little later.
+ApplyTransaction::ApplyTransaction(QSqlDatabase& db, Engine engine, int statementTimeoutSeconds)
+    : m_stall(db, std::chrono::seconds(statementTimeoutSeconds + stallGraceSeconds)) {
+    m_stall.watch([&] {
+        m_transaction.emplace(db);
+        if (engine == Engine::Postgres)
+            run(db, u"SET LOCAL statement_timeout = '%1s'"_s.arg(statementTimeoutSeconds));
+    });
+}
+
+void ApplyTransaction::commit() {
+    m_stall.watch([&] { m_transaction->commit(); });
+}
+
 DeltaApplier::DeltaApplier(QSqlDatabase& db, Engine engine, const TableDef& table,
-                           const QVector<int>& companies, int statementTimeoutSeconds)
-    : m_db(db),
-      m_engine(engine),
-      m_table(table),
-      m_companies(companies),
-      m_statementTimeoutSeconds(statementTimeoutSeconds) {}
+                           const QVector<int>& companies)
+    : m_db(db), m_engine(engine), m_table(table), m_companies(companies) {}
 
 void DeltaApplier::mapColumns(const Delta& delta) {
     m_columns.clear();
@@ -176,21 +184,13 @@ void DeltaApplier::applyRow(const DeltaRow& row) {
     }
 }
 
-ApplyResult DeltaApplier::apply(const Delta& delta, int maxErrors) {
+ApplyResult DeltaApplier::applyRows(const Delta& delta, int maxErrors,
+                                    ApplyTransaction& transaction) {
     mapColumns(delta);
     checkShape(delta);
     ApplyResult result;
-    // The server cancels a slow statement itself; the watch gives up on a server that does
-    // not answer at all, a little later.
-    StallWatch stall(m_db, std::chrono::seconds(m_statementTimeoutSeconds + stallGraceSeconds));
-    std::optional<ScopedTransaction> transaction;
-    stall.watch([&] {
-        transaction.emplace(m_db);
-        if (m_engine == Engine::Postgres)
-            run(m_db, u"SET LOCAL statement_timeout = '%1s'"_s.arg(m_statementTimeoutSeconds));
-    });
     for (int i = 0; i < delta.rows.size(); ++i) {
-        const bool tooMany = stall.watch([&] {
+        const bool tooMany = transaction.step([&] {
             // A failed statement spoils a PostgreSQL transaction: each row gets its savepoint.
             run(m_db, u"SAVEPOINT diz_fila"_s);
             try {
@@ -208,8 +208,6 @@ ApplyResult DeltaApplier::apply(const Delta& delta, int maxErrors) {
         });
         if (tooMany) return result;
     }
-    stall.watch([&] { transaction->commit(); });
-    result.committed = true;
     return result;
 }
 

@@ -4,24 +4,46 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVector>
+#include <optional>
 
 #include "appserver/Engine.h"
 #include "appserver/FieldType.h"
+#include "appserver/ScopedTransaction.h"
+#include "appserver/StallWatch.h"
 #include "appserver/TableCatalog.h"
 
 namespace appserver {
 
-// Writes a client's changes to one table in one transaction. Update and delete find the row
-// by its key and by the old value of every field of the delta, so a row somebody else
-// changed since it was read is hit 0 times and refused rather than overwritten.
+// The transaction of an apply; on PostgreSQL each of its statements may take at most
+// statementTimeoutSeconds, and each step runs under a watch, so that a slow or stalled server
+// stops the save rather than hanging it.
+class ApplyTransaction {
+public:
+    ApplyTransaction(QSqlDatabase& db, Engine engine,
+                     int statementTimeoutSeconds);  // throws ServerError
+    template <typename Call>
+    decltype(auto) step(Call&& call) {
+        return m_stall.watch(std::forward<Call>(call));
+    }
+    void commit();  // throws ServerError
+
+private:
+    StallWatch m_stall;
+    std::optional<ScopedTransaction> m_transaction;
+};
+
+// Writes a client's changes to one table. Update and delete find the row by its key and by
+// the old value of every field of the delta, so a row somebody else changed since it was
+// read is hit 0 times and refused rather than overwritten.
 class DeltaApplier {
 public:
-    // statementTimeoutSeconds bounds each statement of the apply on PostgreSQL.
     DeltaApplier(QSqlDatabase& db, Engine engine, const TableDef& table,
-                 const QVector<int>& companies, int statementTimeoutSeconds);
+                 const QVector<int>& companies);
 
-    ApplyResult apply(const Delta& delta,
-                      int maxErrors);  // throws ServerError for a malformed delta
+    // Inside the transaction: each row is written or refused on its own, until more than
+    // maxErrors (>= 0) are refused. Throws ServerError for a malformed delta or a fault of the
+    // medium, which must roll the transaction back.
+    ApplyResult applyRows(const Delta& delta, int maxErrors, ApplyTransaction& transaction);
 
 private:
     struct Column {
@@ -40,7 +62,6 @@ private:
     Engine m_engine;
     const TableDef& m_table;
     QVector<int> m_companies;
-    int m_statementTimeoutSeconds;
     QVector<Column> m_columns;
     int m_companyColumn = -1;  // index into the delta's values
     QHash<QString, QSqlQuery> m_statements;

@@ -69,4 +69,10 @@ struct ApplyResult {
     QVector<RowError> errors;  // rows refused, with the server's reason
 };
 
+// The changes of one provider, among those saved together.
+struct ProviderDelta {
+    QString provider;
+    Delta delta;
+};
+
 }  // namespace appserver

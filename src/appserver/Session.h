@@ -41,6 +41,10 @@ public:
     // whole delta back; -1 commits every row that could be applied.
     virtual ApplyResult applyUpdates(const QString& provider, const Delta& delta,
                                      int maxErrors) = 0;
+    // Applies the changes of several providers in one transaction, all or nothing: one
+    // refused row writes none of them (a record with the rows that belong to it). Returns
+    // each delta's result, in order.
+    virtual QVector<ApplyResult> applyTogether(const QVector<ProviderDelta>& deltas) = 0;
 
     // The row of the provider's table whose key the values give, as it is now on the server,
     // in the order of fields (a field that is no column of the table is null); no value when

@@ -240,6 +240,10 @@ ApplyResult SqlSession::applyUpdates(const QString& providerName, const Delta& d
     return reconnecting([&] { return applyDelta(providerName, delta, maxErrors); });
 }
 
+QVector<ApplyResult> SqlSession::applyTogether(const QVector<ProviderDelta>& deltas) {
+    return reconnecting([&] { return applyDeltas(deltas); });
+}
+
 QString SqlSession::buscarPathProgramaArreglo(const QString& quotedCodes) {
     return reconnecting([&] { return programPaths(quotedCodes); });
 }
@@ -375,13 +379,41 @@ void SqlSession::readProviderOnce(const QString& providerName, const Params& par
     }
 }
 
-ApplyResult SqlSession::applyDelta(const QString& providerName, const Delta& delta, int maxErrors) {
+std::unique_ptr<DeltaApplier> SqlSession::applierFor(const QString& providerName) {
     const ProviderDef& def = provider(providerName);
     if (!def.writable)
         throw ServerError(u"El proveedor %1 es de solo lectura: no admite cambios"_s.arg(def.name));
-    DeltaApplier applier(m_connection->db(), m_connection->engine(), m_catalog->table(def.table),
-                         m_companies, m_url.statementTimeoutSeconds);
-    return applier.apply(delta, maxErrors);
+    return std::make_unique<DeltaApplier>(m_connection->db(), m_connection->engine(),
+                                          m_catalog->table(def.table), m_companies);
+}
+
+ApplyResult SqlSession::applyDelta(const QString& providerName, const Delta& delta, int maxErrors) {
+    const std::unique_ptr<DeltaApplier> applier = applierFor(providerName);
+    ApplyTransaction transaction(m_connection->db(), m_connection->engine(),
+                                 m_url.statementTimeoutSeconds);
+    ApplyResult result = applier->applyRows(delta, maxErrors, transaction);
+    if (maxErrors >= 0 && result.errors.size() > maxErrors) return result;
+    transaction.commit();
+    result.committed = true;
+    return result;
+}
+
+QVector<ApplyResult> SqlSession::applyDeltas(const QVector<ProviderDelta>& deltas) {
+    std::vector<std::unique_ptr<DeltaApplier>> appliers;
+    for (const ProviderDelta& part : deltas) appliers.push_back(applierFor(part.provider));
+    ApplyTransaction transaction(m_connection->db(), m_connection->engine(),
+                                 m_url.statementTimeoutSeconds);
+    QVector<ApplyResult> results(deltas.size());
+    bool refused = false;
+    for (qsizetype i = 0; i < deltas.size() && !refused; ++i) {
+        results[i] =
+            appliers[static_cast<size_t>(i)]->applyRows(deltas.at(i).delta, 0, transaction);
+        refused = !results.at(i).errors.isEmpty();
+    }
+    if (refused) return results;
+    transaction.commit();
+    for (ApplyResult& result : results) result.committed = true;
+    return results;
 }
 
 QString SqlSession::programPaths(const QString& quotedCodes) {

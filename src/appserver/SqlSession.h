@@ -12,6 +12,7 @@
 
 namespace appserver {
 
+class DeltaApplier;
 class SqliteClientConnection;
 
 // A session on a SQL database through Qt SQL: the providers, the guard on statements sent
@@ -26,6 +27,7 @@ public:
     void readProvider(const QString& provider, const Params& params, const QString& commandText,
                       RowSink& sink) override;
     ApplyResult applyUpdates(const QString& provider, const Delta& delta, int maxErrors) override;
+    QVector<ApplyResult> applyTogether(const QVector<ProviderDelta>& deltas) override;
     std::optional<Row> currentRow(const QString& provider, const FieldDefs& fields,
                                   const Row& values) override;
     QString buscarPathProgramaArreglo(const QString& quotedCodes) override;
@@ -46,6 +48,8 @@ private:
     void readProviderOnce(const QString& provider, const Params& params, const QString& commandText,
                           RowSink& sink);
     ApplyResult applyDelta(const QString& provider, const Delta& delta, int maxErrors);
+    QVector<ApplyResult> applyDeltas(const QVector<ProviderDelta>& deltas);
+    std::unique_ptr<DeltaApplier> applierFor(const QString& provider);
     QString programPaths(const QString& quotedCodes);
     std::optional<Row> readCurrentRow(const QString& provider, const FieldDefs& fields,
                                       const Row& values);

@@ -53,12 +53,11 @@ public:
     void DataModuleCreate();
     void DataModuleDestroy();
 
-    // Worker dataset events. AfterScroll and AfterPost are attached by the main form.
+    // Worker dataset events. AfterScroll is attached by the main form.
     void QryNmPesunAfterScroll(kit::SClientDataSet& dataSet);
     void QryNmPesunBeforeCancel(kit::SClientDataSet& dataSet);
     void QryNmPesunNewRecord(kit::SClientDataSet& dataSet);
     void QryNmPesunAfterEdit(kit::SClientDataSet& dataSet);
-    void QryNmPesunAfterPost(kit::SClientDataSet& dataSet);
     void QryNmPesunCalcFields(kit::SClientDataSet& dataSet);
 
     // Employee and contract.

@@ -407,8 +407,10 @@ void TDtmNmPesun::createDataSets() {
     SClntNmddsuf->Params().CreateParam(u"NRO_CONT"_s, FieldType::Text);
     SClntNmddsuf->SetSMainTable(u"NM_DDSUF"_s);
 
-    // History rows wait for the worker record's post or cancel.
+    // History rows wait for the worker record's post or cancel, and are saved with it.
     SClntNmHpesu->SetAutoApply(false);
+    QryNmPesun->SaveWith(SClntNmHpesu, u"COD_EMPR;COD_EMPL;NRO_CONT"_s,
+                         u"No se grabó el historial de parámetros"_s);
 
     QryGnEmpre->Params().CreateParam(u"PSM_COD_EMPR"_s, FieldType::SmallInt);
 

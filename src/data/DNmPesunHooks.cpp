@@ -66,14 +66,6 @@ void TDtmNmPesun::QryNmPesunAfterEdit(kit::SClientDataSet&) {
     QryNmPesunACT_ESTA->SetAsString(u"M"_s);
 }
 
-void TDtmNmPesun::QryNmPesunAfterPost(kit::SClientDataSet&) {
-    if (SClntNmHpesu->UpdateStatus() != kit::TUpdateStatus::usInserted) return;
-    // Every row that can be is applied; a refused one stays pending and is reported.
-    if (SClntNmHpesu->ApplyUpdates(-1) > 0)
-        throw kit::EReconcileError(
-            u"No se grabó el historial de parámetros: %1"_s.arg(SClntNmHpesu->RecordError()));
-}
-
 void TDtmNmPesun::QryNmPesunNRO_CONTValidate(kit::SField& sender) {
     const QString value = sender.AsString();
     if (value.contains(u'\'')) {

@@ -181,7 +181,6 @@ TFrmNmPesun::~TFrmNmPesun() {
     // in it; a refused value could then only escape from a destructor.
     if (auto* edit = qobject_cast<kit::TDBEdit*>(focusWidget())) edit->reset();
     DtmNmPesun.QryNmPesun->AfterScroll = nullptr;
-    DtmNmPesun.QryNmPesun->AfterPost = nullptr;
     DtmNmPesun.SetFormView(nullptr);
     DtmNmPesun.SetRemoteServer(nullptr);  // the connection goes with the form
 }
@@ -313,9 +312,6 @@ void TFrmNmPesun::FormCreate() {
     framework::HostApplication::instance().SetTitle(kTitulo);
     dtsFrm->SetDataSet(QryNmPesun);
     DBQbe1->SetDataset(QryNmPesun);
-    QryNmPesun->AfterPost = [this](kit::SClientDataSet& dataSet) {
-        DtmNmPesun.QryNmPesunAfterPost(dataSet);
-    };
     framework::gStNombProg = olestr::OleString(u"VNmPesun");
     framework::gStCampoLlave = u"COD_EMPL"_s;
     framework::gByParametro = 3;

@@ -58,6 +58,13 @@ protected:
                 {u"NRO_CONT"_s, FieldType::FixedText, 12, true},
                 {u"TIP_TRAB"_s, FieldType::SmallInt, 0}};
     }
+    static appserver::FieldDefs historyFields() {
+        return {{u"ACT_USUA"_s, FieldType::Text, 8},     {u"ACT_HORA"_s, FieldType::DateTime, 0},
+                {u"ACT_ESTA"_s, FieldType::Text, 1},     {u"COD_EMPR"_s, FieldType::SmallInt, 0},
+                {u"COD_EMPL"_s, FieldType::Float, 0},    {u"NRO_CONT"_s, FieldType::FixedText, 12},
+                {u"IDE_CAMP"_s, FieldType::SmallInt, 0}, {u"FEC_NOVE"_s, FieldType::DateTime, 0},
+                {u"VAL_PARA"_s, FieldType::Text, 5}};
+    }
     static DeltaRow insertOf(int company, double employee, const QString& contract) {
         return {ChangeKind::Insert,
                 {},
@@ -259,12 +266,7 @@ TEST_P(ApplyTest, DependantsAndHistoryRowsAreWritable) {
     EXPECT_TRUE(dependants.committed && dependants.errors.isEmpty())
         << describe(dependants).toStdString();
 
-    const appserver::FieldDefs history{
-        {u"ACT_USUA"_s, FieldType::Text, 8},     {u"ACT_HORA"_s, FieldType::DateTime, 0},
-        {u"ACT_ESTA"_s, FieldType::Text, 1},     {u"COD_EMPR"_s, FieldType::SmallInt, 0},
-        {u"COD_EMPL"_s, FieldType::Float, 0},    {u"NRO_CONT"_s, FieldType::FixedText, 12},
-        {u"IDE_CAMP"_s, FieldType::SmallInt, 0}, {u"FEC_NOVE"_s, FieldType::DateTime, 0},
-        {u"VAL_PARA"_s, FieldType::Text, 5}};
+    const appserver::FieldDefs history = historyFields();
     const ApplyResult historyRows = session->applyUpdates(
         u"SPrvdrNmHpesu"_s,
         {history,
@@ -278,6 +280,52 @@ TEST_P(ApplyTest, DependantsAndHistoryRowsAreWritable) {
     const int employee = indexOf(read.fields, u"COD_EMPL"_s);
     EXPECT_TRUE(std::any_of(read.rows.cbegin(), read.rows.cend(),
                             [&](const Row& r) { return r.at(employee).toDouble() == 90000020.0; }));
+}
+
+// A worker record and its history rows are one save: a refusal anywhere writes none of them.
+TEST_P(ApplyTest, ChangesSavedTogetherAreWrittenAllOrNothing) {
+    addWorker(1, 90000021, u"C-0021"_s);
+    const appserver::FieldDefs history = historyFields();
+    const QDateTime now(QDate(2024, 6, 1), QTime(10, 0));
+    const DeltaRow historyRow{
+        ChangeKind::Insert,
+        {},
+        {u"PRUEBA"_s, now, u"A"_s, 1, 90000021.0, u"C-0021"_s, 1, now, u"21"_s}};
+    DeltaRow incomplete = historyRow;
+    incomplete.newValues[indexOf(history, u"FEC_NOVE"_s)] = QVariant();
+    const auto historyCount = [&] {
+        return database->value(u"SELECT COUNT(*) FROM NM_HPESU WHERE COD_EMPL = 90000021"_s)
+            .toInt();
+    };
+    const struct {
+        const char* what;
+        QVector<DeltaRow> historyRows;
+        bool otherClerkFirst;
+        int refusedDelta;  // -1: none
+    } cases[] = {
+        {"a history row refused", {historyRow, incomplete}, false, 1},
+        {"the worker row overtaken", {historyRow}, true, 0},
+        {"all good", {historyRow}, false, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        appserver::FieldDefs fields;
+        const DeltaRow update = updateOf(*session, 90000021, u"TIP_TRAB"_s, 22, fields);
+        if (c.otherClerkFirst)
+            database->exec(u"UPDATE NM_PESUN SET DIR_SUN1 = 'OTRA' WHERE COD_EMPL = 90000021"_s);
+        const QVector<ApplyResult> results =
+            session->applyTogether({{u"DtsPNmPesun"_s, {fields, {update}}},
+                                    {u"SPrvdrNmHpesu"_s, {history, c.historyRows}}});
+        ASSERT_EQ(results.size(), 2);
+        const bool saved = c.refusedDelta < 0;
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(results[i].committed, saved) << describe(results[i]).toStdString();
+            EXPECT_EQ(results[i].errors.isEmpty(), i != c.refusedDelta)
+                << describe(results[i]).toStdString();
+        }
+        EXPECT_EQ(stored(u"TIP_TRAB"_s, 90000021).toInt(), saved ? 22 : 21);
+        EXPECT_EQ(historyCount(), saved ? 1 : 0);
+    }
 }
 
 TEST_P(ApplyTest, FixedTextOfTheDemoDataIsPaddedOnBothEngines) {

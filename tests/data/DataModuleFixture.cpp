@@ -62,9 +62,6 @@ void DataModuleTest::SetUp() {
     dm->SetUsuario(database->user());
     dm->SetEmpresa(kCompany);
     // What the main form attaches when it is created.
-    dm->QryNmPesun->AfterPost = [this](kit::SClientDataSet& dataSet) {
-        dm->QryNmPesunAfterPost(dataSet);
-    };
     dm->QryNmPesun->AfterScroll = [this](kit::SClientDataSet& dataSet) {
         dm->QryNmPesunAfterScroll(dataSet);
     };

@@ -184,10 +184,18 @@ TEST_P(ParameterHistoryTest, APostAppliesTheHistoryRowsRecordedInTheEdit) {
         u"22"_s);
 }
 
-TEST_P(ParameterHistoryTest, AHistoryRowTheServerRefusesIsReportedAndStaysPending) {
+// The worker record and the history rows of its edit are one save: a refused history row
+// writes none of them, and another worker record's save is not held up by it.
+TEST_P(ParameterHistoryTest, AWorkerRecordAndItsHistoryRowsAreSavedAllOrNothing) {
+    const auto storedCuss = [&](const QString& contract) {
+        return value(u"SELECT NUM_CUSS FROM NM_PESUN WHERE COD_EMPL = ? AND NRO_CONT = ?"_s,
+                     {kEmployee, contract})
+            .toString();
+    };
     openWorkers();
     ASSERT_TRUE(goToWorker(kEmployee, u"W-1"_s));
     dm->QryNmPesun->Edit();
+    dm->QryNmPesunNUM_CUSS->SetAsString(u"CUSS-1"_s);
     addHistoryRow(1, u"21"_s);
     const QDateTime stamp = dm->SClntNmHpesuACT_HORA->AsDateTime();
     addHistoryRow(1, u"22"_s);
@@ -197,8 +205,59 @@ TEST_P(ParameterHistoryTest, AHistoryRowTheServerRefusesIsReportedAndStaysPendin
     const QString error = errorOf([&] { dm->QryNmPesun->Post(); });
     EXPECT_TRUE(error.startsWith(u"No se grabó el historial de parámetros: "_s))
         << error.toStdString();
-    EXPECT_EQ(storedHistoryRows(), 1) << "the row the server takes is applied";
-    EXPECT_EQ(dm->SClntNmHpesu->ChangeCount(), 1) << "the refused one stays pending";
+    EXPECT_EQ(storedHistoryRows(), 0) << "the good history row went back with the refused one";
+    EXPECT_NE(storedCuss(u"W-1"_s), u"CUSS-1"_s) << "nor was the worker record written";
+    EXPECT_EQ(dm->QryNmPesun->State(), kit::TDataSetState::dsEdit) << "it waits to be fixed";
+    EXPECT_EQ(dm->QryNmPesunNUM_CUSS->AsString(), u"CUSS-1"_s);
+    EXPECT_EQ(dm->SClntNmHpesu->ChangeCount(), 2);
+
+    // Fixed, the three rows go together.
+    dm->SClntNmHpesu->Edit();
+    dm->SClntNmHpesuACT_HORA->SetAsDateTime(stamp.addSecs(1));
+    dm->SClntNmHpesu->Post();
+    EXPECT_EQ(errorOf([&] { dm->QryNmPesun->Post(); }), QString());
+    EXPECT_EQ(storedHistoryRows(), 2);
+    EXPECT_EQ(storedCuss(u"W-1"_s), u"CUSS-1"_s);
+    EXPECT_EQ(dm->SClntNmHpesu->ChangeCount(), 0);
+}
+
+TEST_P(ParameterHistoryTest, AWorkerRecordRefusedForAConflictKeepsItsHistoryRowsForItself) {
+    openWorkers();
+    ASSERT_TRUE(goToWorker(kEmployee, u"W-1"_s));
+    dm->QryNmPesun->Edit();
+    dm->QryNmPesunNUM_CUSS->SetAsString(u"CUSS-1"_s);
+    addHistoryRow(1, u"21"_s);
+    exec(u"UPDATE NM_PESUN SET DIR_SUN1 = 'OTRO' WHERE COD_EMPL = ? AND NRO_CONT = 'W-1'"_s,
+         {kEmployee});
+    EXPECT_EQ(errorOf([&] { dm->QryNmPesun->Post(); }),
+              u"El registro fue modificado o eliminado por otro usuario"_s);
+    EXPECT_EQ(storedHistoryRows(), 0);
+
+    // Another worker record saves alone; W-1's history row still waits with W-1.
+    ASSERT_TRUE(goToWorker(kEmployee, u"W-2"_s));
+    dm->QryNmPesun->Edit();
+    dm->QryNmPesunNUM_CUSS->SetAsString(u"CUSS-2"_s);
+    EXPECT_EQ(errorOf([&] { dm->QryNmPesun->Post(); }), QString());
+    EXPECT_EQ(storedHistoryRows(), 0);
+    EXPECT_EQ(dm->SClntNmHpesu->ChangeCount(), 1);
+
+    // Kept over the server's row, W-1 goes with its history row.
+    ASSERT_TRUE(goToWorker(kEmployee, u"W-1"_s));
+    EXPECT_EQ(dm->QryNmPesun->KeepMyChanges(dm->QryNmPesun->ReconcileInfo()), 0);
+    EXPECT_EQ(storedHistoryRows(), 1);
+    EXPECT_EQ(dm->SClntNmHpesu->ChangeCount(), 0);
+
+    // Taking the server's row instead drops the history row recorded with the change.
+    dm->QryNmPesun->Edit();
+    dm->QryNmPesunNUM_CUSS->SetAsString(u"CUSS-3"_s);
+    addHistoryRow(2, u"22"_s);
+    exec(u"UPDATE NM_PESUN SET DIR_SUN1 = 'OTRA' WHERE COD_EMPL = ? AND NRO_CONT = 'W-1'"_s,
+         {kEmployee});
+    EXPECT_FALSE(errorOf([&] { dm->QryNmPesun->Post(); }).isEmpty());
+    dm->QryNmPesun->TakeServerValues(dm->QryNmPesun->ReconcileInfo());
+    EXPECT_EQ(dm->SClntNmHpesu->ChangeCount(), 0);
+    EXPECT_EQ(storedHistoryRows(), 1);
+    EXPECT_EQ(dm->QryNmPesunDIR_SUN1->AsString().trimmed(), u"OTRA"_s);
 }
 
 TEST_P(ParameterHistoryTest, APostWhoseHistoryRowIsNotPendingAppliesNothing) {

@@ -150,4 +150,75 @@ TEST_P(ConflictTest, TheReconcileHandlerDecidesWhetherThePostGoesOn) {
     EXPECT_TRUE(mine->HasConflict());
 }
 
+// A deletion refused because somebody else changed or deleted the row leaves the clerk's
+// list, waits among the refused changes and is reconciled like an edit.
+TEST_P(ConflictTest, ARefusedDeletionWaitsAndEachChoiceResolvesIt) {
+    const auto deleteMine = [&](double employee) {
+        ASSERT_TRUE(mine->Locate(u"COD_EMPL"_s, employee));
+        EXPECT_EQ(errorOf([&] { mine->Delete(); }), changedByOther);
+        EXPECT_FALSE(mine->Locate(u"COD_EMPL"_s, employee));
+        EXPECT_TRUE(mine->CanReconcile());
+    };
+    const struct {
+        const char* what;
+        bool theyDelete;  // else they change a field
+        bool keepMine;
+        QString left;  // NUM_CUSS on the server afterwards
+    } cases[] = {
+        {"changed there, deleted anyway", false, true, u"<no existe>"_s},
+        {"changed there, their row taken", false, false, u"ORIGINAL"_s},
+        {"deleted there too", true, true, u"<no existe>"_s},
+    };
+    double employee = 990400;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++employee;
+        ASSERT_TRUE(theirs->Locate(u"COD_EMPL"_s, employee));
+        if (c.theyDelete)
+            theirs->Delete();
+        else
+            set(*theirs, employee, u"DIR_SUN1"_s, u"DE ELLOS"_s);
+        deleteMine(employee);
+
+        // The next save of another record goes through; the deletion still waits.
+        EXPECT_EQ(errorOf([&] { set(*mine, 990404, u"DIR_SUN1"_s, u"OTRA %1"_s.arg(employee)); }),
+                  QString());
+        EXPECT_EQ(mine->ChangeCount(), 1);
+
+        const kit::SClientDataSet::TReconcile info = mine->ReconcileInfo();
+        EXPECT_GE(info.deletion, 0);
+        EXPECT_EQ(info.theirs.has_value(), !c.theyDelete);
+        if (info.theirs) {
+            EXPECT_TRUE(info.differing.contains(u"DIR_SUN1"_s));
+        }
+        if (c.keepMine)
+            EXPECT_EQ(mine->KeepMyChanges(info), 0);
+        else
+            mine->TakeServerValues(info);
+        EXPECT_EQ(mine->ChangeCount(), 0);
+        EXPECT_FALSE(mine->CanReconcile());
+        EXPECT_EQ(onServer(employee, u"NUM_CUSS"_s), c.left);
+        EXPECT_EQ(mine->Locate(u"COD_EMPL"_s, employee), c.left != u"<no existe>"_s);
+        if (!c.keepMine) {
+            EXPECT_EQ(mine->FieldByName(u"DIR_SUN1"_s)->AsString().trimmed(), u"DE ELLOS"_s);
+        }
+    }
+}
+
+// Refused for the record's own sake (a rule of the server), a deletion puts the record back.
+TEST_P(ConflictTest, ADeletionTheServerRefusesBringsTheRecordBack) {
+    database->refuseDeletionsWhere(u"NM_PESUN"_s, u"OLD.COD_EMPL = 990402"_s);
+    ASSERT_TRUE(mine->Locate(u"COD_EMPL"_s, 990402.0));
+    const int recNo = mine->RecNo();
+    const int records = mine->RecordCount();
+    EXPECT_FALSE(errorOf([&] { mine->Delete(); }).isEmpty());
+    EXPECT_EQ(mine->RecordCount(), records);
+    EXPECT_EQ(mine->RecNo(), recNo);
+    EXPECT_EQ(mine->FieldByName(u"COD_EMPL"_s)->AsFloat(), 990402.0);
+    EXPECT_EQ(mine->UpdateStatus(), TUpdateStatus::usUnmodified);
+    EXPECT_EQ(mine->ChangeCount(), 0);
+    EXPECT_FALSE(mine->CanReconcile());
+    EXPECT_EQ(onServer(990402, u"NUM_CUSS"_s), u"ORIGINAL"_s);
+}
+
 DIZ_ON_BOTH_ENGINES(ConflictTest);

@@ -175,9 +175,18 @@ void TestDatabase::exec(const QString& sql, const QVariantList& values) {
 }
 
 void TestDatabase::refuseRowsWhere(const QString& table, const QString& condition) {
-    const QString name = u"diz_rechazo_"_s + table.toLower();
+    refuseWhere(table, condition, {u"INSERT"_s, u"UPDATE"_s});
+}
+
+void TestDatabase::refuseDeletionsWhere(const QString& table, const QString& condition) {
+    refuseWhere(table, condition, {u"DELETE"_s});
+}
+
+void TestDatabase::refuseWhere(const QString& table, const QString& condition,
+                               const QStringList& events) {
+    const QString name = u"diz_rechazo_%1_%2"_s.arg(table.toLower(), events.join(u'_').toLower());
     if (m_engine == appserver::Engine::Sqlite) {
-        for (const QString& event : {u"INSERT"_s, u"UPDATE"_s})
+        for (const QString& event : events)
             exec(
                 u"CREATE TRIGGER %1_%2 BEFORE %3 ON %4 FOR EACH ROW WHEN %5 "
                 u"BEGIN SELECT RAISE(ABORT, 'fila rechazada por la prueba'); END"_s.arg(
@@ -187,10 +196,10 @@ void TestDatabase::refuseRowsWhere(const QString& table, const QString& conditio
     // Run as they stand: PostgreSQL does not prepare definitions.
     const QString statements[] = {
         u"CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF %2 THEN "
-        u"RAISE EXCEPTION 'fila rechazada por la prueba'; END IF; RETURN NEW; END $$"_s.arg(
-            name, condition),
-        u"CREATE TRIGGER %1 BEFORE INSERT OR UPDATE ON %2 FOR EACH ROW EXECUTE FUNCTION %1()"_s.arg(
-            name, table)};
+        u"RAISE EXCEPTION 'fila rechazada por la prueba'; END IF; "
+        u"IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW; END $$"_s.arg(name, condition),
+        u"CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()"_s.arg(
+            name, events.join(u" OR "_s), table)};
     for (const QString& sql : statements) {
         QSqlQuery query(admin().db());
         if (!query.exec(sql)) throw ServerError(query.lastError().text() + u": "_s + sql);

@@ -46,10 +46,13 @@ public:
     // Makes the engine refuse, as a constraint would, every row written to the table whose
     // new values meet the condition (columns as NEW.COLUMN).
     void refuseRowsWhere(const QString& table, const QString& condition);
+    // The same for deletions of rows whose values meet the condition (columns as OLD.COLUMN).
+    void refuseDeletionsWhere(const QString& table, const QString& condition);
 
 private:
     explicit TestDatabase(appserver::Engine engine) : m_engine(engine) {}
     void addTestUser();
+    void refuseWhere(const QString& table, const QString& condition, const QStringList& events);
     appserver::ScopedConnection& admin();
 
     appserver::Engine m_engine;

@@ -431,8 +431,8 @@ bool TfrmFormaMaestro::cambioDeEmpresaConfirmado() {
 
 void TfrmFormaMaestro::conciliarRegistro() {
     kit::SClientDataSet* dataSet = dtsFrm->DataSet();
-    if (!dataSet || !dataSet->HasConflict())
-        throw FrameworkError(u"El registro actual no tiene cambios rechazados por el servidor"_s);
+    if (!dataSet || !dataSet->CanReconcile())
+        throw FrameworkError(u"No hay cambios rechazados por el servidor que conciliar"_s);
     kit::ReconcileDialog::Run(*dataSet, this);
 }
 

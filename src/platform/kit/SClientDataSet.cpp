@@ -399,8 +399,10 @@ void SClientDataSet::Delete() {
     CheckBrowseMode();
     if (BeforeDelete) BeforeDelete(*this);
     if (BeforeScroll) BeforeScroll(*this);
+    const int position = m_current;
     Record record = m_records[static_cast<size_t>(m_current)];
     m_records.erase(m_records.begin() + m_current);
+    const TUpdateStatus previous = record.status;
     if (record.status != TUpdateStatus::usInserted) {
         if (record.status == TUpdateStatus::usUnmodified)
             m_originals[record.row] = m_store->values(record.row);
@@ -413,8 +415,7 @@ void SClientDataSet::Delete() {
     m_eof = m_bof = m_records.empty();
     calculateCurrent();
     notifyDataChange(nullptr);
-    if (m_autoApply && record.status != TUpdateStatus::usInserted)
-        applyRecords(0, &m_deleted.back());
+    if (m_autoApply && previous != TUpdateStatus::usInserted) applyDeletion(position, previous);
     if (AfterDelete) AfterDelete(*this);
     if (AfterScroll) AfterScroll(*this);
 }

@@ -122,20 +122,29 @@ public:
     // The current record's change was refused because somebody else changed or deleted the
     // row since it was read.
     bool HasConflict() const;
+    // The current record's conflict, or a deletion refused for one, waits to be reconciled.
+    bool CanReconcile() const;
     struct TReconcile {
         QStringList fields;                    // the data fields, in order
-        appserver::Row mine;                   // the record as the user left it
+        appserver::Row mine;                   // the record as the user left it (or deleted it)
         std::optional<appserver::Row> theirs;  // as it is on the server; none: deleted there
         QStringList differing;                 // fields whose values differ
+        int deletion = -1;                     // a refused deletion, not the current record
     };
-    // Reads the server's row for the current record's conflict.
+    // Reads the server's row for the current record's conflict, or else for the first
+    // deletion refused for one.
     TReconcile ReconcileInfo();
     // Sends the user's values over the server's present row, which the server checks again
-    // (an insert when the row is gone). Returns how many refusals remain (0: saved).
+    // (an insert when the row is gone; a deletion is sent again, or just done when the row is
+    // gone). Returns how many refusals remain (0: saved).
     int KeepMyChanges(const TReconcile& info);
     // Drops the user's change: the record takes the server's values, or goes when the row
-    // was deleted there.
+    // was deleted there; a deleted record comes back as the server holds it.
     void TakeServerValues(const TReconcile& info);
+    // The detail's pending rows whose link fields hold the values of a record of this dataset
+    // are saved with that record, in one transaction, all or nothing (a worker record and its
+    // history rows); a refusal of them is reported after caption.
+    void SaveWith(SClientDataSet* detail, const QString& linkFields, const QString& caption);
     // Runs when an automatic apply refuses the posted record for a conflict; the handler may
     // resolve it (keep or take). A conflict still pending, or a change dropped, then raises
     // EReconcileError so that what follows a post does not run.
@@ -223,13 +232,36 @@ private:
     QList<SField*> keyFieldList(const QString& keyFields) const;
     void releaseRows();
 
+    struct Refusals {
+        int count = 0;
+        QStringList messages, details;
+    };
     appserver::FieldDefs deltaFields() const;
     appserver::Row pickData(const appserver::Row& values) const;
     // The change log's rows, or only one record's.
     appserver::Delta buildDelta(std::vector<Record*>& sources, const Record* only = nullptr);
+    // The pending rows that belong to a master record, by the link fields.
+    appserver::Delta linkedDelta(const SClientDataSet& master, const Record& record,
+                                 const QStringList& linkFields, std::vector<Record*>& sources);
     int applyRecords(int maxErrors, const Record* only);
+    int applyEachRecord(int maxErrors);
+    // Takes what the server did with the rows sent for sources: applied rows leave the
+    // change log, refused ones keep their error.
+    void settle(const std::vector<Record*>& sources, const appserver::ApplyResult& result,
+                Refusals& refusals);
     QString refusalText(const appserver::RowError& error) const;
+    void checkRemoteServer() const;
     void applyPosted();
+    void applyDeletion(int position, TUpdateStatus previous);
+    // Lets OnReconcileError resolve a conflict of the automatic apply; a change dropped, or a
+    // refusal that remains (its text), raises so that what follows does not run.
+    void offerReconcile(const std::function<QString()>& remaining);
+    int reconcileDeletion() const;
+    bool isReconcilable(const TReconcile& info) const;
+    appserver::Row withTheirs(const Record& record, const appserver::Row& theirs) const;
+    void takeRow(Record& record, const appserver::Row& theirs);
+    void cancelLinked(const SClientDataSet& master, const Record& record,
+                      const QStringList& linkFields);
     void reopenRefused(TDataSetState posting, bool wasUnmodified, const appserver::Row& before);
 
     void attach(SDataSource* source);
@@ -264,6 +296,10 @@ private:
     std::unordered_map<int, appserver::Row> m_originals;  // as read, of changed rows
     std::unordered_map<int, QString> m_errors;            // the server's refusals
     bool m_changeDropped = false;                         // a reconcile took the server's values
+    int m_refusedDeletion = -1;  // the deletion OnReconcileError is offered
+    SClientDataSet* m_linked = nullptr;
+    QStringList m_linkFields;
+    QString m_linkCaption;
     int m_current = -1;
     bool m_eof = true;
     bool m_bof = true;

@@ -1,4 +1,5 @@
 // The change log: update statuses, ApplyUpdates and CancelUpdates.
+#include <QScopeGuard>
 #include <algorithm>
 
 #include "KitError.h"
@@ -8,6 +9,20 @@
 using namespace Qt::StringLiterals;
 
 namespace kit {
+namespace {
+
+// Equal as the user sees them: fixed text is blank-padded by the server.
+bool sameValue(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
+    if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
+        return a.toString().trimmed() == b.toString().trimmed();
+    return a == b;
+}
+
+const QString changeDropped =
+    u"Se descartaron sus cambios: el registro quedó como está en el servidor"_s;
+
+}  // namespace
 
 TUpdateStatus SClientDataSet::UpdateStatus() const {
     if (!Active() || m_current < 0) return TUpdateStatus::usUnmodified;
@@ -76,10 +91,77 @@ appserver::Delta SClientDataSet::buildDelta(std::vector<Record*>& sources, const
     return delta;
 }
 
+appserver::Delta SClientDataSet::linkedDelta(const SClientDataSet& master, const Record& record,
+                                             const QStringList& linkFields,
+                                             std::vector<Record*>& sources) {
+    appserver::Delta delta;
+    if (!Active()) return delta;
+    delta.fields = deltaFields();
+    QList<std::pair<int, QVariant>> link;
+    for (const QString& name : linkFields)
+        link.append({FieldByName(name)->m_index,
+                     master.m_store->value(record.row, master.FieldByName(name)->m_index)});
+    for (Record& row : m_records) {
+        const bool inserted = row.status == TUpdateStatus::usInserted;
+        if (!inserted && row.status != TUpdateStatus::usModified) continue;
+        const bool belongs = std::all_of(link.cbegin(), link.cend(), [&](const auto& field) {
+            return sameValue(m_store->value(row.row, field.first), field.second);
+        });
+        if (!belongs) continue;
+        delta.rows.append({inserted ? appserver::ChangeKind::Insert : appserver::ChangeKind::Update,
+                           inserted ? appserver::Row() : pickData(m_originals.at(row.row)),
+                           pickData(m_store->values(row.row))});
+        sources.push_back(&row);
+    }
+    return delta;
+}
+
+void SClientDataSet::SaveWith(SClientDataSet* detail, const QString& linkFields,
+                              const QString& caption) {
+    m_linked = detail;
+    m_linkFields = linkFields.split(u';', Qt::SkipEmptyParts);
+    m_linkCaption = caption;
+}
+
 int SClientDataSet::ApplyUpdates(int maxErrors) {
     checkActive();
     CheckBrowseMode();
-    return applyRecords(maxErrors, nullptr);
+    return m_linked ? applyEachRecord(maxErrors) : applyRecords(maxErrors, nullptr);
+}
+
+// Each record goes with its own linked rows, so that a refused one never takes another
+// record's save down with it; deletions carry no linked rows.
+int SClientDataSet::applyEachRecord(int maxErrors) {
+    std::vector<const Record*> pending;
+    for (const Record& record : m_records)
+        if (record.status != TUpdateStatus::usUnmodified) pending.push_back(&record);
+    Refusals refusals;
+    const auto collect = [&](const auto& apply) {
+        try {
+            refusals.count += apply();
+        } catch (const EReconcileError& error) {
+            ++refusals.count;
+            refusals.messages.append(error.message());
+        }
+    };
+    for (const Record* record : pending) collect([&] { return applyRecords(-1, record); });
+    // An applied deletion leaves the log, and the next one takes its place.
+    for (size_t next = 0; next < m_deleted.size();)
+        collect([&] {
+            const int refused = applyRecords(-1, &m_deleted[next]);
+            if (refused > 0) ++next;
+            return refused;
+        });
+    if (maxErrors >= 0 && refusals.count > maxErrors && !refusals.messages.isEmpty())
+        throw EReconcileError(refusals.messages.join(u'\n'));
+    return refusals.count;
+}
+
+void SClientDataSet::offerReconcile(const std::function<QString()>& remaining) {
+    m_changeDropped = false;
+    OnReconcileError(*this);
+    if (std::exchange(m_changeDropped, false)) throw EReconcileError(changeDropped);
+    if (const QString refusal = remaining(); !refusal.isEmpty()) throw EReconcileError(refusal);
 }
 
 // A save sends only its own record: a change refused earlier stays pending with its error
@@ -91,28 +173,89 @@ void SClientDataSet::applyPosted() {
     } catch (const EReconcileError&) {
         if (!OnReconcileError || !m_records[posted].conflict) throw;
         const QString refusal = recordError(m_records[posted]);
-        m_changeDropped = false;
-        OnReconcileError(*this);
-        if (std::exchange(m_changeDropped, false))
-            throw EReconcileError(
-                u"Se descartaron sus cambios: el registro quedó como está en el servidor"_s);
-        if (HasConflict() || !RecordError().isEmpty())
-            throw EReconcileError(RecordError().isEmpty() ? refusal : RecordError());
+        offerReconcile([&] {
+            if (!HasConflict() && RecordError().isEmpty()) return QString();
+            return RecordError().isEmpty() ? refusal : RecordError();
+        });
     }
+}
+
+// A deletion refused for the record's own sake (a rule of the server) puts the record back as
+// it was; one refused for somebody else's change waits, to be reconciled, among the deletions.
+void SClientDataSet::applyDeletion(int position, TUpdateStatus previous) {
+    const size_t deletion = m_deleted.size() - 1;
+    try {
+        applyRecords(0, &m_deleted[deletion]);
+    } catch (const EReconcileError&) {
+        if (m_deleted.size() <= deletion) throw;
+        Record record = m_deleted[deletion];
+        if (!record.conflict) {
+            m_deleted.erase(m_deleted.begin() + static_cast<std::ptrdiff_t>(deletion));
+            record.status = previous;
+            if (previous == TUpdateStatus::usUnmodified) m_originals.erase(record.row);
+            m_errors.erase(record.row);
+            record.calcValid = false;
+            m_records.insert(m_records.begin() + position, record);
+            dropIndexes();
+            m_current = position;
+            m_eof = m_bof = false;
+            calculateCurrent();
+            notifyDataChange(nullptr);
+            throw;
+        }
+        if (!OnReconcileError) throw;
+        m_refusedDeletion = static_cast<int>(deletion);
+        const auto done = qScopeGuard([this] { m_refusedDeletion = -1; });
+        offerReconcile([&] {
+            return deletion < m_deleted.size() ? recordError(m_deleted[deletion]) : QString();
+        });
+    }
+}
+
+void SClientDataSet::checkRemoteServer() const {
+    if (!m_remoteServer)
+        throw EDatabaseError(
+            u"%1: Falta la conexión con el servidor de aplicaciones"_s.arg(objectName()));
 }
 
 int SClientDataSet::applyRecords(int maxErrors, const Record* only) {
     std::vector<Record*> sources;
     const appserver::Delta delta = buildDelta(sources, only);
     if (delta.rows.isEmpty()) return 0;
-    if (!m_remoteServer)
-        throw EDatabaseError(
-            u"%1: Falta la conexión con el servidor de aplicaciones"_s.arg(objectName()));
-    const appserver::ApplyResult result =
-        m_remoteServer->AppServer().applyUpdates(m_providerName, delta, maxErrors);
+    checkRemoteServer();
+    std::vector<Record*> linkedSources;
+    const appserver::Delta linked =
+        m_linked && only && only->status != TUpdateStatus::usDeleted
+            ? m_linked->linkedDelta(*this, *only, m_linkFields, linkedSources)
+            : appserver::Delta();
+    appserver::Session& server = m_remoteServer->AppServer();
+    const QVector<appserver::ApplyResult> results =
+        linked.rows.isEmpty()
+            ? QVector<appserver::ApplyResult>{server.applyUpdates(m_providerName, delta, maxErrors)}
+            : server.applyTogether({{m_providerName, delta}, {m_linked->m_providerName, linked}});
 
+    Refusals refusals;
+    settle(sources, results.at(0), refusals);
+    if (results.size() > 1) {
+        Refusals ofLinked;
+        m_linked->settle(linkedSources, results.at(1), ofLinked);
+        if (ofLinked.count > 0) {
+            // The record is not saved without its rows: it carries their refusal, to be fixed.
+            const QString message = u"%1: %2"_s.arg(m_linkCaption, ofLinked.messages.join(u'\n'));
+            if (recordError(*sources.front()).isEmpty()) m_errors[sources.front()->row] = message;
+            refusals.count += ofLinked.count;
+            refusals.messages.append(message);
+            refusals.details.append(ofLinked.details);
+        }
+    }
+    if (!results.at(0).committed && refusals.count > 0)
+        throw EReconcileError(refusals.messages.join(u'\n'), refusals.details.join(u'\n'));
+    return refusals.count;
+}
+
+void SClientDataSet::settle(const std::vector<Record*>& sources,
+                            const appserver::ApplyResult& result, Refusals& refusals) {
     std::vector<bool> refused(sources.size(), false);
-    QStringList messages, details;
     for (const appserver::RowError& error : result.errors) {
         if (error.row < 0 || error.row >= static_cast<int>(sources.size())) continue;
         refused[static_cast<size_t>(error.row)] = true;
@@ -120,33 +263,29 @@ int SClientDataSet::applyRecords(int maxErrors, const Record* only) {
         const QString message = refusalText(error);
         m_errors[source.row] = message;
         source.conflict = error.conflict;
-        if (!messages.contains(message)) messages.append(message);
-        if (!error.detail.isEmpty() && !details.contains(error.detail))
-            details.append(error.detail);
+        ++refusals.count;
+        if (!refusals.messages.contains(message)) refusals.messages.append(message);
+        if (!error.detail.isEmpty() && !refusals.details.contains(error.detail))
+            refusals.details.append(error.detail);
     }
-    if (result.committed) {
-        std::vector<const Record*> appliedDeletions;
-        for (size_t i = 0; i < sources.size(); ++i) {
-            if (refused[i]) continue;
-            Record& record = *sources[i];
-            m_originals.erase(record.row);
-            m_errors.erase(record.row);
-            if (record.status == TUpdateStatus::usDeleted) {
-                appliedDeletions.push_back(&record);
-                continue;
-            }
-            record.status = TUpdateStatus::usUnmodified;
-            record.conflict = false;
+    if (!result.committed) return;
+    std::vector<const Record*> appliedDeletions;
+    for (size_t i = 0; i < sources.size(); ++i) {
+        if (refused[i]) continue;
+        Record& record = *sources[i];
+        m_originals.erase(record.row);
+        m_errors.erase(record.row);
+        if (record.status == TUpdateStatus::usDeleted) {
+            appliedDeletions.push_back(&record);
+            continue;
         }
-        std::erase_if(m_deleted, [&](const Record& r) {
-            return std::find(appliedDeletions.begin(), appliedDeletions.end(), &r) !=
-                   appliedDeletions.end();
-        });
+        record.status = TUpdateStatus::usUnmodified;
+        record.conflict = false;
     }
-    const int refusals = static_cast<int>(result.errors.size());
-    if (!result.committed && refusals > 0)
-        throw EReconcileError(messages.join(u'\n'), details.join(u'\n'));
-    return refusals;
+    std::erase_if(m_deleted, [&](const Record& r) {
+        return std::find(appliedDeletions.begin(), appliedDeletions.end(), &r) !=
+               appliedDeletions.end();
+    });
 }
 
 // A value the server found missing is named as the user knows the field, as the dataset's
@@ -158,39 +297,43 @@ QString SClientDataSet::refusalText(const appserver::RowError& error) const {
     return error.message;
 }
 
-namespace {
-
-// Equal as the user sees them: fixed text is blank-padded by the server.
-bool sameValue(const QVariant& a, const QVariant& b) {
-    if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
-    if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
-        return a.toString().trimmed() == b.toString().trimmed();
-    return a == b;
-}
-
-}  // namespace
-
 bool SClientDataSet::HasConflict() const {
     if (!Active() || m_current < 0 || Editing()) return false;
     const Record& record = m_records[static_cast<size_t>(m_current)];
     return record.conflict && record.status != TUpdateStatus::usUnmodified;
 }
 
+int SClientDataSet::reconcileDeletion() const {
+    if (m_refusedDeletion >= 0) return m_refusedDeletion;
+    const auto refused = std::find_if(m_deleted.begin(), m_deleted.end(),
+                                      [](const Record& r) { return r.conflict; });
+    return refused == m_deleted.end() ? -1 : static_cast<int>(refused - m_deleted.begin());
+}
+
+bool SClientDataSet::CanReconcile() const {
+    return Active() && !Editing() && (HasConflict() || reconcileDeletion() >= 0);
+}
+
+bool SClientDataSet::isReconcilable(const TReconcile& info) const {
+    if (info.deletion < 0) return HasConflict();
+    return info.deletion < static_cast<int>(m_deleted.size()) &&
+           m_deleted[static_cast<size_t>(info.deletion)].conflict;
+}
+
 SClientDataSet::TReconcile SClientDataSet::ReconcileInfo() {
-    if (!HasConflict())
-        throw EDatabaseError(
-            u"%1: El registro actual no tiene cambios rechazados que conciliar"_s.arg(
-                objectName()));
-    if (!m_remoteServer)
-        throw EDatabaseError(
-            u"%1: Falta la conexión con el servidor de aplicaciones"_s.arg(objectName()));
-    const Record& record = m_records[static_cast<size_t>(m_current)];
+    if (!CanReconcile())
+        throw EDatabaseError(u"No hay cambios rechazados por el servidor que conciliar"_s);
+    checkRemoteServer();
     TReconcile info;
+    if (m_refusedDeletion >= 0 || !HasConflict()) info.deletion = reconcileDeletion();
+    const Record& record = info.deletion >= 0 ? m_deleted[static_cast<size_t>(info.deletion)]
+                                              : m_records[static_cast<size_t>(m_current)];
     for (const SField* field : std::as_const(m_dataFields)) info.fields.append(field->FieldName());
     const appserver::Row values = m_store->values(record.row);
-    info.mine = pickData(values);
     const appserver::Row& key =
         record.status == TUpdateStatus::usInserted ? values : m_originals.at(record.row);
+    // A deleted record is shown as it was read, which is what the deletion asked for.
+    info.mine = pickData(info.deletion >= 0 ? key : values);
     info.theirs =
         m_remoteServer->AppServer().currentRow(m_providerName, deltaFields(), pickData(key));
     for (qsizetype i = 0; i < info.fields.size(); ++i) {
@@ -201,26 +344,42 @@ SClientDataSet::TReconcile SClientDataSet::ReconcileInfo() {
     return info;
 }
 
+// The server's row over a record's row as read, for a change sent again on top of it.
+appserver::Row SClientDataSet::withTheirs(const Record& record,
+                                          const appserver::Row& theirs) const {
+    appserver::Row original = m_store->values(record.row);
+    for (qsizetype i = 0; i < m_dataFields.size(); ++i)
+        original[m_dataFields.at(i)->m_index] = theirs.at(i);
+    return original;
+}
+
 // Only the fields the user changed go over the server's row; the others take its values.
 int SClientDataSet::KeepMyChanges(const TReconcile& info) {
-    if (!HasConflict()) return 0;
+    if (!isReconcilable(info)) return 0;
+    if (info.deletion >= 0) {
+        Record& deleted = m_deleted[static_cast<size_t>(info.deletion)];
+        if (!info.theirs) {  // somebody else deleted it already
+            m_originals.erase(deleted.row);
+            m_errors.erase(deleted.row);
+            m_deleted.erase(m_deleted.begin() + info.deletion);
+            return 0;
+        }
+        m_originals[deleted.row] = withTheirs(deleted, *info.theirs);
+        deleted.conflict = false;
+        return applyRecords(-1, &deleted);
+    }
     Record& record = m_records[static_cast<size_t>(m_current)];
     appserver::Row values = m_store->values(record.row);
     if (info.theirs && record.status == TUpdateStatus::usModified) {
         const appserver::Row read = m_originals.at(record.row);
-        appserver::Row original = values;
         for (qsizetype i = 0; i < m_dataFields.size(); ++i) {
             const int column = m_dataFields.at(i)->m_index;
             if (sameValue(values.at(column), read.at(column))) values[column] = info.theirs->at(i);
-            original[column] = info.theirs->at(i);
         }
         m_store->setValues(record.row, values);
-        m_originals[record.row] = std::move(original);
+        m_originals[record.row] = withTheirs(record, *info.theirs);
     } else if (info.theirs) {
-        appserver::Row original = values;
-        for (qsizetype i = 0; i < m_dataFields.size(); ++i)
-            original[m_dataFields.at(i)->m_index] = info.theirs->at(i);
-        m_originals[record.row] = std::move(original);
+        m_originals[record.row] = withTheirs(record, *info.theirs);
         record.status = TUpdateStatus::usModified;
     } else {
         m_originals.erase(record.row);
@@ -228,29 +387,50 @@ int SClientDataSet::KeepMyChanges(const TReconcile& info) {
     }
     record.conflict = false;
     record.calcValid = false;
-    const int refusals = applyRecords(-1, &record);
-    calculateCurrent();
-    notifyDataChange(nullptr);
-    return refusals;
+    const auto shown = qScopeGuard([this] {
+        calculateCurrent();
+        notifyDataChange(nullptr);
+    });
+    return applyRecords(-1, &record);
+}
+
+// The record holds the server's row, with nothing pending.
+void SClientDataSet::takeRow(Record& record, const appserver::Row& theirs) {
+    for (qsizetype i = 0; i < m_dataFields.size(); ++i)
+        m_store->setValue(record.row, m_dataFields.at(i)->m_index, theirs.at(i));
+    m_originals.erase(record.row);
+    m_errors.erase(record.row);
+    record.status = TUpdateStatus::usUnmodified;
+    record.conflict = false;
+    record.calcValid = false;
 }
 
 void SClientDataSet::TakeServerValues(const TReconcile& info) {
-    if (!HasConflict()) return;
-    Record& record = m_records[static_cast<size_t>(m_current)];
-    if (info.theirs) {
-        for (qsizetype i = 0; i < m_dataFields.size(); ++i)
-            m_store->setValue(record.row, m_dataFields.at(i)->m_index, info.theirs->at(i));
-        m_originals.erase(record.row);
+    if (!isReconcilable(info)) return;
+    if (info.deletion >= 0) {
+        Record record = m_deleted[static_cast<size_t>(info.deletion)];
+        m_deleted.erase(m_deleted.begin() + info.deletion);
         m_errors.erase(record.row);
-        record.status = TUpdateStatus::usUnmodified;
-        record.conflict = false;
-        record.calcValid = false;
+        if (info.theirs) {
+            takeRow(record, *info.theirs);
+            m_records.push_back(record);
+            m_current = recordCountInternal() - 1;
+            m_eof = m_bof = false;
+        } else {
+            m_originals.erase(record.row);
+        }
     } else {
-        m_originals.erase(record.row);
-        m_errors.erase(record.row);
-        m_records.erase(m_records.begin() + m_current);
-        m_current = std::min(m_current, recordCountInternal() - 1);
-        m_eof = m_bof = m_records.empty();
+        Record& record = m_records[static_cast<size_t>(m_current)];
+        if (m_linked) m_linked->cancelLinked(*this, record, m_linkFields);
+        if (info.theirs) {
+            takeRow(record, *info.theirs);
+        } else {
+            m_originals.erase(record.row);
+            m_errors.erase(record.row);
+            m_records.erase(m_records.begin() + m_current);
+            m_current = std::min(m_current, recordCountInternal() - 1);
+            m_eof = m_bof = m_records.empty();
+        }
     }
     m_changeDropped = true;
     dropIndexes();
@@ -258,9 +438,36 @@ void SClientDataSet::TakeServerValues(const TReconcile& info) {
     notifyDataChange(nullptr);
 }
 
+// The rows recorded with a master's change that was dropped go with it.
+void SClientDataSet::cancelLinked(const SClientDataSet& master, const Record& record,
+                                  const QStringList& linkFields) {
+    std::vector<Record*> rows;
+    linkedDelta(master, record, linkFields, rows);
+    if (rows.empty()) return;
+    for (Record* row : rows) {
+        m_errors.erase(row->row);
+        if (row->status != TUpdateStatus::usModified) continue;
+        m_store->setValues(row->row, m_originals.at(row->row));
+        m_originals.erase(row->row);
+        row->status = TUpdateStatus::usUnmodified;
+        row->conflict = false;
+        row->calcValid = false;
+    }
+    std::erase_if(m_records, [&](const Record& r) {
+        return r.status == TUpdateStatus::usInserted &&
+               std::find(rows.begin(), rows.end(), &r) != rows.end();
+    });
+    dropIndexes();
+    m_current = m_records.empty() ? -1 : std::clamp(m_current, 0, recordCountInternal() - 1);
+    m_eof = m_bof = m_records.empty();
+    calculateCurrent();
+    notifyDataChange(nullptr);
+}
+
 void SClientDataSet::CancelUpdates() {
     checkActive();
     if (Editing()) Cancel();
+    if (m_linked && m_linked->Active()) m_linked->CancelUpdates();
     std::erase_if(m_records, [](const Record& r) { return r.status == TUpdateStatus::usInserted; });
     const auto restore = [this](Record& record) {
         const auto original = m_originals.find(record.row);

@@ -22,6 +22,18 @@ QString shown(const QVariant& value) {
     return value.toString().trimmed();
 }
 
+QString explanationOf(const SClientDataSet::TReconcile& info) {
+    if (info.deletion >= 0)
+        return info.theirs
+                   ? u"Usted eliminó este registro, pero otro usuario lo modificó después "
+                     u"de que usted lo leyera. «Conservar mis cambios» lo elimina de todos "
+                     u"modos. Los campos que difieren van resaltados."_s
+                   : u"Usted eliminó este registro, y otro usuario ya lo había eliminado."_s;
+    return info.theirs ? u"Otro usuario modificó este registro después de que usted lo leyera. "
+                         u"Los campos que difieren van resaltados."_s
+                       : u"Otro usuario eliminó este registro después de que usted lo leyera."_s;
+}
+
 }  // namespace
 
 ReconcileDialog::ReconcileDialog(const SClientDataSet& dataSet,
@@ -29,16 +41,14 @@ ReconcileDialog::ReconcileDialog(const SClientDataSet& dataSet,
     : QDialog(parent) {
     setObjectName(u"ReconcileDialog"_s);
     setWindowTitle(u"Cambios rechazados por el servidor"_s);
-    auto* explanation = new QLabel(
-        info.theirs ? u"Otro usuario modificó este registro después de que usted lo leyera. "
-                      u"Los campos que difieren van resaltados."_s
-                    : u"Otro usuario eliminó este registro después de que usted lo leyera."_s,
-        this);
+    auto* explanation = new QLabel(explanationOf(info), this);
     explanation->setWordWrap(true);
 
     auto* table = new QTableWidget(int(info.fields.size()), 3, this);
     table->setObjectName(u"campos"_s);
-    table->setHorizontalHeaderLabels({u"Campo"_s, u"Sus valores"_s, u"En el servidor"_s});
+    table->setHorizontalHeaderLabels({u"Campo"_s,
+                                      info.deletion >= 0 ? u"Al eliminarlo"_s : u"Sus valores"_s,
+                                      u"En el servidor"_s});
     table->verticalHeader()->hide();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
