@@ -1,3 +1,7 @@
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "ServerFixture.h"
 
 using appserver::ApplyResult;
@@ -139,6 +143,41 @@ TEST_P(ApplyTest, ARowChangedByAnotherSessionIsRefusedAndTheOtherChangeSurvives)
     ASSERT_EQ(notDeleted.errors.size(), 1);
     EXPECT_EQ(notDeleted.errors[0].message, changedByOther);
     EXPECT_EQ(workerCount(90000012), 1);
+}
+
+// Clerks who raise the same counter at once, each on a session of their own, rereading when
+// the server refuses a change somebody else overtook: every raise that was committed counts.
+TEST_P(ApplyTest, ClerksChangingTheSameRowAtOnceLoseNoCommittedUpdate) {
+    addWorker(1, 90000030, u"C-0030"_s);
+    database->exec(u"UPDATE NM_PESUN SET OCU_PACI = 0 WHERE COD_EMPL = 90000030"_s);
+    constexpr int clerks = 4;
+    constexpr int raises = 25;
+    std::atomic<int> committed = 0;
+    std::atomic<int> overtaken = 0;
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clerks; ++c)
+        threads.emplace_back([&] {
+            auto clerk = database->openSession();  // a connection belongs to its thread
+            for (int i = 0; i < raises; ++i) {
+                for (;;) {
+                    const ResultSet read = readWorker(*clerk, 90000030);
+                    Row raised = read.rows.value(0);
+                    const int counter = indexOf(read.fields, u"OCU_PACI"_s);
+                    raised[counter] = raised.at(counter).toInt() + 1;
+                    const ApplyResult result = clerk->applyUpdates(
+                        u"DtsPNmPesun"_s,
+                        {read.fields, {{ChangeKind::Update, read.rows.value(0), raised}}}, 0);
+                    if (result.committed) break;
+                    EXPECT_TRUE(result.errors.value(0).conflict) << describe(result).toStdString();
+                    ++overtaken;
+                }
+                ++committed;
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(committed, clerks * raises);
+    EXPECT_EQ(stored(u"OCU_PACI"_s, 90000030).toInt(), clerks * raises)
+        << overtaken << " changes were overtaken and read again";
 }
 
 TEST_P(ApplyTest, MaxErrorsDecidesBetweenApplyingTheGoodRowsAndRollingAllBack) {
