@@ -6,6 +6,7 @@
 
 #include "FormFixture.h"
 #include "forms/KeyPress.h"
+#include "kit/widgets/TVNavegador.h"
 
 using namespace Qt::StringLiterals;
 
@@ -291,6 +292,12 @@ TEST_F(DependentControlsTest, EpsControlsFollowTheRecordAfterCancelAndMoves) {
     {
         SCOPED_TRACE("after post");
         expectAffiliated(false);
+    }
+    arrangeWorker(0, u"EPS_AFIL = 'S', EPS_CODI = 1, EPS_SITU = '10'"_s);
+    QTest::mouseClick(form->VNavegadorFrm->Button(kit::TNavigateBtn::nbRefresh), Qt::LeftButton);
+    {
+        SCOPED_TRACE("after refresh");
+        expectAffiliated(true);
     }
 }
 

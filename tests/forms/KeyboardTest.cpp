@@ -64,6 +64,14 @@ TEST_F(KeyboardTest, EnterWritesTheEditAndMovesOn) {
     EXPECT_EQ(field("NUM_CUSS").AsString(), u"208694HKC3F8"_s);
     EXPECT_EQ(workers().State(), kit::TDataSetState::dsEdit);
     EXPECT_NE(QApplication::focusWidget(), form->DBENUM_CUSS);
+
+    // From code edit to code edit, past the lookup buttons between them.
+    showTab(form->TabSheet1);
+    form->DBECAT_OCEM->setFocus();
+    for (kit::TDBEdit* next : {form->DBETIP_TRAB, form->DBESIT_TRAB, form->DBEPER_REMU}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+    }
 }
 
 TEST_F(KeyboardTest, EscapeDropsWhatWasTypedThenCancelsTheEdit) {
@@ -133,6 +141,32 @@ TEST_F(KeyboardTest, EscapeInAnOpenListClosesTheListOnly) {
 }  // namespace
 
 namespace {
+
+TEST_F(KeyboardTest, EscapeInTheCalendarClosesTheCalendarOnly) {
+    const WorkerKey worker = arrangeWorker(0, u"NUM_CUSS = '208694HKC3F'"_s);
+    open();
+    goTo(worker);
+    showTab(form->TabSheet2);
+    typeInto(form->DBENUM_CUSS, u"208694HKC3F8"_s);
+    QTest::keyClick(form->DBENUM_CUSS, Qt::Key_Return);
+    bool closed = false;
+    {
+        const kit::ScopedDialogHook calendar([&closed](QDialog& dialog) {
+            dialog.setResult(QDialog::Accepted);
+            dialog.show();
+            QApplication::setActiveWindow(&dialog);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            QWidget* keys = QApplication::focusWidget();
+            QTest::keyClick(keys && dialog.isAncestorOf(keys) ? keys : &dialog, Qt::Key_Escape);
+            closed = !dialog.isVisible();
+            return dialog.result();
+        });
+        QTest::mouseClick(form->TVFInscripcion, Qt::LeftButton);
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(workers().State(), kit::TDataSetState::dsEdit);
+    EXPECT_EQ(field("NUM_CUSS").AsString(), u"208694HKC3F8"_s);
+}
 
 TEST_F(KeyboardTest, RefusedCodeKeepsTheFocusAndTheTextOnTab) {
     const WorkerKey worker = arrangeWorker(0, u"NIV_EDUC = '09'"_s);
