@@ -187,8 +187,9 @@ void measureLocate(TDtmNmPesun& dm, const Options& options, Figures& figures) {
 }
 
 // The main form's quick search typed key by key: a surname of the last worker, each prefix a
-// search over the four fields the form searches. The first key after opening builds the
-// indexes; the figure is the mean of the keys of a surname typed afterwards.
+// search over the four fields the form searches. The first key after opening calculates the
+// records' names and builds the indexes; the figure is the mean of the keys of a surname typed
+// afterwards.
 void measureQuickSearch(kit::SClientDataSet& records, Figures& figures) {
     const QStringList fields{u"NRO_CONT"_s, u"COD_EMPL"_s, u"DtfApeEmple"_s, u"DtfNomEmple"_s};
     records.Last();
@@ -196,6 +197,7 @@ void measureQuickSearch(kit::SClientDataSet& records, Figures& figures) {
     if (surname.isEmpty())
         throw appserver::ServerError(u"El último trabajador no tiene apellido"_s);
     records.First();
+    records.RefreshCalcFields();  // as just opened: no record calculated, no index built
     figures.quickSearchFirstMs = timed([&] { records.locateText(fields, surname.left(1)); }) * 1e3;
     records.First();
     bool found = false;
