@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "DatabaseFixture.h"
@@ -126,6 +129,18 @@ TEST_P(QbeTest, AValueWithQuotesAndSqlFindsNothingAndBreaksNothing) {
     EXPECT_EQ(database->value(u"SELECT COUNT(*) FROM NM_PESUN"_s).toInt(), total);
     qbe.Vquery({});
     EXPECT_EQ(workers->RecordCount(), count());
+}
+
+TEST_P(QbeTest, TheDialogFitsTheLongestTitleBesideWholeValueEdits) {
+    kit::SField* date = workers->FieldByName(u"FEC_INRE"_s);
+    date->SetDisplayLabel(u"Fecha Final prestación Destaco/Desplazo Recibido"_s);
+    TQbeDialog dialog({date, workers->FieldByName(u"COD_EMPL"_s)}, {}, false);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const auto* value = dialog.findChild<QLineEdit*>(u"valor_FEC_INRE"_s);
+    EXPECT_GE(value->width(), value->sizeHint().width());
+    EXPECT_GE(value->width(), value->fontMetrics().horizontalAdvance(value->placeholderText()));
+    EXPECT_FALSE(dialog.findChild<QScrollArea*>()->horizontalScrollBar()->isVisible());
 }
 
 TEST_P(QbeTest, AValueOfTheWrongTypeIsExplainedAndTheDialogStaysOpen) {

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "FrameworkError.h"
@@ -98,7 +99,11 @@ TQbeDialog::TQbeDialog(const QList<const kit::SField*>& fields,
     connect(buttons, &QDialogButtonBox::rejected, this, &TQbeDialog::reject);
     connect(clear, &QPushButton::clicked, this, &TQbeDialog::clearCriteria);
     layout->addWidget(buttons);
-    resize(620, 480);
+    // Wide enough for the longest field title beside whole value edits.
+    const QMargins margins = layout->contentsMargins();
+    const int width = panel->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width() +
+                      2 * scroll->frameWidth() + margins.left() + margins.right();
+    resize(std::max(620, width), 480);
 }
 
 void TQbeDialog::operatorChanged(const Row& row) {
