@@ -5,6 +5,7 @@
 #include "appserver/RowSink.h"
 #include "appserver/ServerError.h"
 #include "error/ShortValue.h"
+#include "error/Utf16.h"
 
 using namespace Qt::StringLiterals;
 
@@ -178,6 +179,11 @@ QVariant ValueCodec::toStore(const QVariant& value, const FieldDef& field) {
                 throw ServerError(
                     u"El valor del campo %1 excede su ancho de %2 caracteres"_s.arg(field.name)
                         .arg(field.size));
+            if (const qsizetype at = platform::loneSurrogateAt(text); at >= 0)
+                throw ServerError(
+                    u"El valor del campo %1 no es texto UTF-16 válido: tiene un "
+                    u"carácter sustituto suelto en la posición %2"_s.arg(field.name)
+                        .arg(at + 1));
             return text;
         }
         case FieldType::SmallInt:

@@ -234,15 +234,21 @@ TEST_P(ApplyTest, RowsOfAnotherCompanyAndBadValuesAreRefusedOneByOne) {
     const Delta delta{
         insertFields(),
         {insertOf(TestDatabase::foreignCompany(), 90000016, u"C-0016"_s),
-         insertOf(1, 90000017, u"CONTRATO-DEMASIADO-LARGO"_s), insertOf(1, 90000018, u"C-0018"_s)}};
+         insertOf(1, 90000017, u"CONTRATO-DEMASIADO-LARGO"_s), insertOf(1, 90000018, u"C-0018"_s),
+         insertOf(1, 90000019, u"C-"_s + QChar(0xD800) + u"19"_s)}};
     const ApplyResult result = session->applyUpdates(u"DtsPNmPesun"_s, delta, -1);
     EXPECT_TRUE(result.committed);
-    ASSERT_EQ(result.errors.size(), 2) << describe(result).toStdString();
+    ASSERT_EQ(result.errors.size(), 3) << describe(result).toStdString();
     EXPECT_EQ(result.errors[0].message, u"No tiene acceso a la empresa 3"_s);
     EXPECT_EQ(result.errors[1].message,
               u"El valor del campo NRO_CONT excede su ancho de 12 caracteres"_s);
+    // An engine would store the text without the character after the lone surrogate.
+    EXPECT_EQ(result.errors[2].message,
+              u"El valor del campo NRO_CONT no es texto UTF-16 válido: tiene un carácter sustituto "
+              u"suelto en la posición 3"_s);
     EXPECT_EQ(workerCount(90000016), 0);
     EXPECT_EQ(workerCount(90000018), 1);
+    EXPECT_EQ(workerCount(90000019), 0);
 
     // A value of the wrong type is named by its start only, however long it is.
     DeltaRow huge = insertOf(1, 90000021, u"C-0021"_s);
