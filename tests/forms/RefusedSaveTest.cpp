@@ -1,9 +1,13 @@
 #include <QAction>
+#include <QLabel>
 #include <QMessageBox>
+#include <QTest>
 #include <QToolButton>
 
 #include "FormFixture.h"
+#include "framework/ErrorDisplay.h"
 #include "kit/widgets/DialogRunner.h"
+#include "kit/widgets/ReconcileDialog.h"
 #include "kit/widgets/TVNavegador.h"
 
 using namespace Qt::StringLiterals;
@@ -32,6 +36,11 @@ protected:
     }
     int stored() const {
         return database->value(u"SELECT COUNT(*) FROM NM_PESUN WHERE COD_EMPR = 1"_s).toInt();
+    }
+
+    // As the navigator's button deletes, with the error shown where the framework shows it.
+    void deleteCurrent() {
+        framework::ErrorDisplay::Run([this] { workers().Delete(); });
     }
 
     QList<Shown> shown;
@@ -112,6 +121,75 @@ TEST_P(RefusedSaveTest, ARefusedEditKeepsTheTypedValueAndItsCancelRestoresTheRec
                   .toString()
                   .trimmed(),
               u"2"_s);
+}
+
+// A deletion refused because somebody else changed the record meanwhile, as a clerk meets it:
+// the reconcile step at once, a refresh that asks in the clerk's words under the form's
+// caption, and the menu that reaches the waiting deletion later.
+TEST_P(RefusedSaveTest, ADeletionOvertakenByAnotherClerkWaitsForTheReconcileStep) {
+    const WorkerKey worker = arrangeWorker(1, u"NUM_CUSS = 'ORIGINAL'"_s);
+    open();
+    goTo(worker);
+    const int before = workers().RecordCount();
+    const QString where = u" WHERE COD_EMPR = 1 AND COD_EMPL = ? AND TRIM(NRO_CONT) = ?"_s;
+    database->exec(u"UPDATE NM_PESUN SET NUM_CUSS = 'DE OTRO'"_s + where,
+                   {worker.employee, worker.contract});
+    const auto storedCount = [&] {
+        return database->value(u"SELECT COUNT(*) FROM NM_PESUN"_s + where,
+                               {worker.employee, worker.contract})
+            .toInt();
+    };
+
+    QStringList titles, reconcileTexts;
+    int reconcileAnswer = kit::ReconcileDialog::Cancel;
+    const kit::ScopedDialogHook reconcile([&](QDialog& dialog) {
+        if (auto* step = qobject_cast<kit::ReconcileDialog*>(&dialog)) {
+            reconcileTexts.append(step->findChild<QLabel*>(u"explicacion"_s)->text());
+            return reconcileAnswer;
+        }
+        auto* box = qobject_cast<QMessageBox*>(&dialog);
+        if (!box) return int(QDialog::Rejected);
+        shown.append({box->text(), box->informativeText()});
+        titles.append(box->windowTitle());
+        return answer;
+    });
+    deleteCurrent();
+    ASSERT_EQ(reconcileTexts.size(), 1) << "the reconcile step comes at once";
+    EXPECT_TRUE(reconcileTexts[0].startsWith(u"Usted eliminó este registro"_s))
+        << reconcileTexts[0].toStdString();
+    EXPECT_EQ(workers().RecordCount(), before - 1);
+    EXPECT_EQ(workers().ChangeCount(), 1);
+    EXPECT_EQ(storedCount(), 1);
+
+    // A refresh would drop the waiting deletion: it asks, in words a clerk reads.
+    answer = QMessageBox::Cancel;
+    QTest::mouseClick(form->VNavegadorFrm->Button(kit::TNavigateBtn::nbRefresh), Qt::LeftButton);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.last().text,
+              u"Hay 1 cambios sin guardar o rechazados por el servidor. ¿Desea guardarlos?"_s);
+    EXPECT_EQ(titles.last(), form->windowTitle());
+    for (const QString& text : {shown.last().text, titles.last()})
+        EXPECT_FALSE(text.contains(workers().objectName())) << text.toStdString();
+    EXPECT_EQ(workers().ChangeCount(), 1) << "staying keeps it";
+
+    // Later, from the menu: the record comes back as the other clerk left it.
+    reconcileAnswer = kit::ReconcileDialog::TakeTheirs;
+    form->Conciliar1->trigger();
+    ASSERT_EQ(reconcileTexts.size(), 2);
+    EXPECT_EQ(workers().ChangeCount(), 0);
+    EXPECT_EQ(workers().RecordCount(), before);
+    goTo(worker);
+    EXPECT_EQ(field("NUM_CUSS").AsString().trimmed(), u"DE OTRO"_s);
+
+    // Overtaken again and kept at once: deleted over the other clerk's change.
+    database->exec(u"UPDATE NM_PESUN SET NUM_CUSS = 'OTRA VEZ'"_s + where,
+                   {worker.employee, worker.contract});
+    reconcileAnswer = kit::ReconcileDialog::KeepMine;
+    deleteCurrent();
+    EXPECT_EQ(reconcileTexts.size(), 3);
+    EXPECT_EQ(storedCount(), 0);
+    EXPECT_EQ(workers().ChangeCount(), 0);
+    EXPECT_EQ(workers().RecordCount(), before - 1);
 }
 
 DIZ_ON_BOTH_ENGINES(RefusedSaveTest);

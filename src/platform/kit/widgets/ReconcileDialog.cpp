@@ -42,6 +42,7 @@ ReconcileDialog::ReconcileDialog(const SClientDataSet& dataSet,
     setObjectName(u"ReconcileDialog"_s);
     setWindowTitle(u"Cambios rechazados por el servidor"_s);
     auto* explanation = new QLabel(explanationOf(info), this);
+    explanation->setObjectName(u"explicacion"_s);
     explanation->setWordWrap(true);
 
     auto* table = new QTableWidget(int(info.fields.size()), 3, this);
