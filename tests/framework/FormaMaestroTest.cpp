@@ -354,6 +354,58 @@ TEST_P(FormaMaestroTest, ClosingWithAnUnsavedRecordAsksWhatToDoWithIt) {
     }
 }
 
+// Company 1 -> 2 -> 1 with a record being edited: the change asks first, and what the clerk
+// chose is what the record holds when company 1 comes back.
+TEST_P(FormaMaestroTest, ACompanyChangeWithAnUnsavedRecordAsksAndKeepsWhatTheClerkChose) {
+    const struct {
+        int answer;
+        int companyAfter;
+        const char16_t* stored;  // SCT_SALU on the server afterwards
+    } cases[] = {
+        {QMessageBox::Cancel, 1, u"0"},
+        {QMessageBox::No, 2, u"0"},
+        {QMessageBox::Yes, 2, u"2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        FormaDePrueba form(datos);
+        form.show();
+        kit::SClientDataSet& workers = form.QryNmPesun;
+        ASSERT_FALSE(workers.IsEmpty());
+        const QVariantList key{workers.FieldByName(u"COD_EMPR"_s)->Value(),
+                               workers.FieldByName(u"COD_EMPL"_s)->Value(),
+                               workers.FieldByName(u"NRO_CONT"_s)->Value()};
+        const QString where = u" WHERE COD_EMPR = ? AND COD_EMPL = ? AND NRO_CONT = ?"_s;
+        database->exec(u"UPDATE NM_PESUN SET SCT_SALU = '0'"_s + where, key);
+        workers.Close();
+        workers.Open();
+        ASSERT_TRUE(workers.Locate(u"COD_EMPR;COD_EMPL;NRO_CONT"_s, key));
+        workers.Edit();
+        workers.FieldByName(u"SCT_SALU"_s)->SetAsString(u"2"_s);
+        QStringList asked;
+        const kit::ScopedDialogHook hook([&](QDialog& dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog)) asked.append(box->text());
+            return c.answer;
+        });
+        form.cmbEmpresa->setCurrentIndex(form.cmbEmpresa->findData(2));
+        EXPECT_EQ(asked, QStringList{u"El registro tiene cambios sin guardar. ¿Desea guardarlos?"_s});
+        EXPECT_EQ(form.CodigoEmpresa(), c.companyAfter);
+        EXPECT_EQ(framework::HostApplication::instance().Tag(), c.companyAfter);
+        const QString stored = QString::fromUtf16(c.stored);
+        EXPECT_EQ(database->value(u"SELECT SCT_SALU FROM NM_PESUN"_s + where, key).toString(),
+                  stored);
+        if (c.companyAfter == 1) {
+            EXPECT_EQ(workers.State(), kit::TDataSetState::dsEdit) << "staying keeps the edit";
+            workers.Cancel();
+            continue;
+        }
+        form.cmbEmpresa->setCurrentIndex(form.cmbEmpresa->findData(1));
+        EXPECT_EQ(asked.size(), 1) << "nothing pending: back to company 1 without asking";
+        ASSERT_TRUE(workers.Locate(u"COD_EMPR;COD_EMPL;NRO_CONT"_s, key));
+        EXPECT_EQ(workers.FieldByName(u"SCT_SALU"_s)->AsString(), stored);
+    }
+}
+
 TEST_P(FormaMaestroTest, AFilterClauseThatIsNotAConjunctionOfComparisonsIsNeverRun) {
     const int before = database->value(u"SELECT COUNT(*) FROM NM_PESUN"_s).toInt();
     framework::gStParHpv = u"AND COD_EMPL = 1 OR 1=1; DELETE FROM NM_PESUN"_s;
