@@ -95,7 +95,7 @@ void TDtmNmPesun::QryNmPesunAfterScroll(kit::SClientDataSet&) {
         SClntNmddsuf->Open();
 }
 
+// Only the history rows of this edit go: those of another record's refused change wait with it.
 void TDtmNmPesun::QryNmPesunBeforeCancel(kit::SClientDataSet&) {
-    if (SClntNmHpesu->UpdateStatus() == kit::TUpdateStatus::usInserted)
-        SClntNmHpesu->CancelUpdates();
+    QryNmPesun->CancelLinkedUpdates();
 }

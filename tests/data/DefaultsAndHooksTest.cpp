@@ -241,6 +241,13 @@ TEST_P(ParameterHistoryTest, AWorkerRecordRefusedForAConflictKeepsItsHistoryRows
     EXPECT_EQ(storedHistoryRows(), 0);
     EXPECT_EQ(dm->SClntNmHpesu->ChangeCount(), 1);
 
+    // Cancelling another record's edit drops its own history row only.
+    dm->QryNmPesun->Edit();
+    addHistoryRow(3, u"23"_s);
+    EXPECT_EQ(dm->SClntNmHpesu->ChangeCount(), 2);
+    dm->QryNmPesun->Cancel();
+    EXPECT_EQ(dm->SClntNmHpesu->ChangeCount(), 1);
+
     // Kept over the server's row, W-1 goes with its history row.
     ASSERT_TRUE(goToWorker(kEmployee, u"W-1"_s));
     EXPECT_EQ(dm->QryNmPesun->KeepMyChanges(dm->QryNmPesun->ReconcileInfo()), 0);

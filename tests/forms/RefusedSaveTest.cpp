@@ -135,8 +135,8 @@ TEST_P(RefusedSaveTest, ADeletionOvertakenByAnotherClerkWaitsForTheReconcileStep
     database->exec(u"UPDATE NM_PESUN SET NUM_CUSS = 'DE OTRO'"_s + where,
                    {worker.employee, worker.contract});
     const auto storedCount = [&] {
-        return database->value(u"SELECT COUNT(*) FROM NM_PESUN"_s + where,
-                               {worker.employee, worker.contract})
+        return database
+            ->value(u"SELECT COUNT(*) FROM NM_PESUN"_s + where, {worker.employee, worker.contract})
             .toInt();
     };
 

@@ -388,7 +388,8 @@ TEST_P(FormaMaestroTest, ACompanyChangeWithAnUnsavedRecordAsksAndKeepsWhatTheCle
             return c.answer;
         });
         form.cmbEmpresa->setCurrentIndex(form.cmbEmpresa->findData(2));
-        EXPECT_EQ(asked, QStringList{u"El registro tiene cambios sin guardar. ¿Desea guardarlos?"_s});
+        EXPECT_EQ(asked,
+                  QStringList{u"El registro tiene cambios sin guardar. ¿Desea guardarlos?"_s});
         EXPECT_EQ(form.CodigoEmpresa(), c.companyAfter);
         EXPECT_EQ(framework::HostApplication::instance().Tag(), c.companyAfter);
         const QString stored = QString::fromUtf16(c.stored);

@@ -251,6 +251,7 @@ void SClientDataSet::insertRecord(int position) {
     record.row = m_store->appendRow();
     m_calcStore->appendRow();
     m_records.insert(m_records.begin() + position, record);
+    rememberLinked();
     dropIndexes();
     m_current = position;
     m_eof = m_bof = false;
@@ -292,6 +293,7 @@ void SClientDataSet::Edit() {
     const int row = m_records[static_cast<size_t>(m_current)].row;
     m_editValues = m_store->values(row);
     m_editCalc = m_calcStore->values(row);
+    rememberLinked();
     m_state = TDataSetState::dsEdit;
     m_modified = false;
     notifyStateChange();

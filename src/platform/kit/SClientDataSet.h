@@ -145,6 +145,9 @@ public:
     // are saved with that record, in one transaction, all or nothing (a worker record and its
     // history rows); a refusal of them is reported after caption.
     void SaveWith(SClientDataSet* detail, const QString& linkFields, const QString& caption);
+    // Drops the linked rows recorded since the current record went into edit or insert, for
+    // an edit that is cancelled; those of other records' refused changes wait with them.
+    void CancelLinkedUpdates();
     // Runs when an automatic apply refuses the posted record for a conflict; the handler may
     // resolve it (keep or take). A conflict still pending, or a change dropped, then raises
     // EReconcileError so that what follows a post does not run.
@@ -262,6 +265,8 @@ private:
     void takeRow(Record& record, const appserver::Row& theirs);
     void cancelLinked(const SClientDataSet& master, const Record& record,
                       const QStringList& linkFields);
+    void rememberLinked();
+    void dropChanges(const std::vector<Record*>& rows);
     void reopenRefused(TDataSetState posting, bool wasUnmodified, const appserver::Row& before);
 
     void attach(SDataSource* source);
@@ -300,6 +305,7 @@ private:
     SClientDataSet* m_linked = nullptr;
     QStringList m_linkFields;
     QString m_linkCaption;
+    std::vector<int> m_linkedBefore;  // the linked rows pending when the edit began
     int m_current = -1;
     bool m_eof = true;
     bool m_bof = true;

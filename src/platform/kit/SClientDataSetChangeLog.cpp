@@ -443,6 +443,29 @@ void SClientDataSet::cancelLinked(const SClientDataSet& master, const Record& re
                                   const QStringList& linkFields) {
     std::vector<Record*> rows;
     linkedDelta(master, record, linkFields, rows);
+    dropChanges(rows);
+}
+
+void SClientDataSet::rememberLinked() {
+    m_linkedBefore.clear();
+    if (!m_linked || !m_linked->Active()) return;
+    for (const Record& row : m_linked->m_records)
+        if (row.status != TUpdateStatus::usUnmodified) m_linkedBefore.push_back(row.row);
+}
+
+void SClientDataSet::CancelLinkedUpdates() {
+    if (!m_linked || !m_linked->Active()) return;
+    if (m_linked->Editing()) m_linked->Cancel();
+    std::vector<Record*> rows;
+    for (Record& row : m_linked->m_records) {
+        const bool before = std::find(m_linkedBefore.begin(), m_linkedBefore.end(), row.row) !=
+                            m_linkedBefore.end();
+        if (row.status != TUpdateStatus::usUnmodified && !before) rows.push_back(&row);
+    }
+    m_linked->dropChanges(rows);
+}
+
+void SClientDataSet::dropChanges(const std::vector<Record*>& rows) {
     if (rows.empty()) return;
     for (Record* row : rows) {
         m_errors.erase(row->row);
