@@ -56,13 +56,13 @@ QByteArrayView RecordStore::keep(QByteArrayView utf8) {
 quint32 RecordStore::storeText(Column& column, QByteArrayView utf8) {
     const bool shared = m_loading || m_texts == Texts::AlwaysShared;
     if (shared) {
-        const auto found = column.shared.constFind(utf8);
+        const auto found = column.shared.constFind({utf8});
         if (found != column.shared.cend()) return found.value();
     }
     const QByteArrayView kept = keep(utf8);
     const auto id = static_cast<quint32>(column.entries.size());
     column.entries.push_back(kept);
-    if (shared) column.shared.insert(kept, id);
+    if (shared) column.shared.insert({kept}, id);
     return id;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "ByteKey.h"
 #include "appserver/RowSink.h"
 
 namespace kit {
@@ -70,10 +71,10 @@ private:
         std::vector<double> reals;
         std::vector<qint64> wallClocks;
         std::vector<QByteArray> blobs;
-        std::vector<bool> nulls;                // of every type but the texts
-        std::vector<quint32> ids;               // of the texts, 0 for null
-        std::vector<QByteArrayView> entries;    // the texts, in the blocks; entry 0 stands for null
-        QHash<QByteArrayView, quint32> shared;  // text -> entry
+        std::vector<bool> nulls;              // of every type but the texts
+        std::vector<quint32> ids;             // of the texts, 0 for null
+        std::vector<QByteArrayView> entries;  // the texts, in the blocks; entry 0 stands for null
+        QHash<ByteKey, quint32> shared;       // text -> entry
     };
 
     quint32 storeText(Column& column, QByteArrayView utf8);

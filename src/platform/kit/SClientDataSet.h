@@ -215,10 +215,11 @@ private:
     // Exact-match index over one key set: each row's key bytes -> first row holding them.
     struct KeyIndex {
         QByteArray keys;  // every row's, back to back
-        QHash<QByteArrayView, int> firstRow;
+        QHash<ByteKey, int> firstRow;
     };
     // A key text resolved once to its fields; the index is built on first use.
     struct KeySet {
+        QString text;
         QList<SField*> fields;
         std::unique_ptr<KeyIndex> index;
     };
@@ -316,7 +317,7 @@ private:
     appserver::Row m_editCalc;
     int m_peek = -1;
 
-    QHash<QString, std::shared_ptr<KeySet>> m_keySets;
+    std::vector<std::unique_ptr<KeySet>> m_keySets;
     QHash<QString, std::shared_ptr<TextIndex>> m_textIndexes;
     QList<SDataSource*> m_sources;
     int m_disableCount = 0;

@@ -194,19 +194,21 @@ QList<SField*> SClientDataSet::keyFieldList(const QString& keyFields) const {
 }
 
 SClientDataSet::KeySet& SClientDataSet::keySet(const QString& keyFields) {
-    const auto found = m_keySets.constFind(keyFields);
-    if (found != m_keySets.cend()) return *found.value();
-    auto keys = std::make_shared<KeySet>();
+    // A dataset is searched by few key texts: comparing them costs less than hashing one.
+    for (const auto& keys : m_keySets)
+        if (keys->text == keyFields) return *keys;
+    auto keys = std::make_unique<KeySet>();
+    keys->text = keyFields;
     keys->fields = keyFieldList(keyFields);
     for (const SField* field : std::as_const(keys->fields))
         if (field->Calculated())
             throw EDatabaseError(u"%1: No se puede buscar por el campo calculado '%2'"_s.arg(
                 objectName(), field->FieldName()));
-    return *m_keySets.insert(keyFields, keys).value();
+    return *m_keySets.emplace_back(std::move(keys));
 }
 
 void SClientDataSet::dropIndexes() {
-    for (const auto& keys : std::as_const(m_keySets)) keys->index.reset();
+    for (const auto& keys : m_keySets) keys->index.reset();
     m_textIndexes.clear();
 }
 
@@ -228,9 +230,9 @@ const SClientDataSet::KeyIndex& SClientDataSet::indexFor(KeySet& keys) {
     // Walk backwards so that the first row holding a key is the one kept.
     for (int row = rows - 1; row >= 0; --row) {
         const qsizetype begin = row == 0 ? 0 : ends[static_cast<size_t>(row - 1)];
-        index->firstRow.insert(
-            QByteArrayView(index->keys.constData() + begin, ends[static_cast<size_t>(row)] - begin),
-            row);
+        index->firstRow.insert({QByteArrayView(index->keys.constData() + begin,
+                                               ends[static_cast<size_t>(row)] - begin)},
+                               row);
     }
     keys.index = std::move(index);
     return *keys.index;
@@ -243,7 +245,7 @@ int SClientDataSet::findRow(KeySet& keys, const QVariantList& values) {
     KeyBytes key;
     for (int i = 0; i < keys.fields.size(); ++i)
         if (!appendWanted(key, *keys.fields[i], values[i])) return -1;
-    return indexFor(keys).firstRow.value(QByteArrayView(key.constData(), key.size()), -1);
+    return indexFor(keys).firstRow.value({QByteArrayView(key.constData(), key.size())}, -1);
 }
 
 int SClientDataSet::FindKey(const QString& keyFields, const QVariantList& keyValues) {
