@@ -49,6 +49,45 @@ TEST_P(LocateTest, ExactSearchIsTypedAndFindsTheFirstMatchingRow) {
     }
 }
 
+TEST_P(LocateTest, ASingleNumericKeyIsFoundByItsNumber) {
+    database->exec(
+        u"INSERT INTO NM_PESUN (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, COD_EMPL, NRO_CONT, "
+        "TIP_TRAB, VAL_TEPS) VALUES "
+        "('PRUEBA', '2024-03-01 08:30:00.000', 'A', ?, 1, 'K-1', 97, 0), "
+        "('PRUEBA', '2024-03-01 08:30:00.000', 'A', ?, 2, 'K-1', NULL, 2.5), "
+        "('PRUEBA', '2024-03-01 08:30:00.000', 'A', ?, 3, 'K-1', 97, NULL), "
+        "('PRUEBA', '2024-03-01 08:30:00.000', 'A', ?, 4, 'K-1', NULL, 0)"_s,
+        {company, company, company, company});
+    auto rows = workers();
+    rows->Open();
+    // These rows first: the demo company numbers its employees by their identity documents.
+    rows->SortBy(u"COD_EMPL"_s);
+    struct Case {
+        const char* key;
+        QVariant value;
+        double employee;  // the first row holding the key; 0: none
+        const char* why;
+    };
+    const Case cases[] = {
+        {"TIP_TRAB", 97, 1, "an integer as read"},
+        {"TIP_TRAB", u"97"_s, 1, "an integer given as its text"},
+        {"TIP_TRAB", 97.0, 1, "an integer given as a whole float"},
+        {"TIP_TRAB", 97.5, 0, "a fractional value is no integer"},
+        {"TIP_TRAB", u"x"_s, 0, "a text that is no number finds nothing"},
+        {"TIP_TRAB", QVariant(), 2, "null finds the first row without a value"},
+        {"VAL_TEPS", 2.5, 2, "a float as read"},
+        {"VAL_TEPS", -0.0, 1, "minus zero equals zero"},
+        {"VAL_TEPS", QVariant(), 3, "null finds the first float without a value"},
+        {"COD_EMPL", 4.0, 4, "the last of these rows"},
+        {"COD_EMPL", 4.5, 0, "a float key matches exactly"},
+    };
+    for (const Case& c : cases) {
+        rows->First();
+        const bool found = rows->Locate(QString::fromLatin1(c.key), c.value);
+        EXPECT_EQ(found ? rows->FieldByName(u"COD_EMPL"_s)->AsFloat() : 0.0, c.employee) << c.why;
+    }
+}
+
 TEST_P(LocateTest, FailedSearchLeavesTheCursorWhereItWas) {
     auto countries = dataSet(u"SPrvdrGnPaise"_s, false);
     countries->Open();
@@ -141,7 +180,7 @@ TEST_P(LocateTest, AnIndexBuiltBeforeAChangeIsNotUsedAfterIt) {
     EXPECT_EQ(employeeWith(u"IDX-Z"_s), 990501) << "after a post";
     EXPECT_EQ(employeeWith(u"IDX-A"_s), 0);
 
-    rows->SortBy(u"COD_EMPL"_s, false);
+    rows->SortBy(u"COD_EMPL"_s);
     EXPECT_EQ(employeeWith(u"IDX-C"_s), 990503) << "after sorting";
     EXPECT_EQ(employeeWith(u"IDX-Z"_s), 990501);
 

@@ -212,8 +212,11 @@ private:
     bool prepareRead(int row, const SField& field);
     void runCalcFields(int peekRow);
 
-    // Exact-match index over one key set: each row's key bytes -> first row holding them.
+    // Exact-match index over one key set -> the first row holding each key: a single numeric
+    // field by its number, any other key set by each row's key bytes.
     struct KeyIndex {
+        QHash<double, int> firstRowByNumber;
+        int firstNullRow = -1;
         QByteArray keys;  // every row's, back to back
         QHash<ByteKey, int> firstRow;
     };
@@ -221,6 +224,7 @@ private:
     struct KeySet {
         QString text;
         QList<SField*> fields;
+        bool byNumber = false;  // one numeric field over a column of its kind
         std::unique_ptr<KeyIndex> index;
     };
     KeySet& keySet(const QString& keyFields);

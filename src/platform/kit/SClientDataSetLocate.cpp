@@ -184,6 +184,27 @@ void appendStored(KeyBytes& out, const SField& field, int column, const RecordSt
     if (!appendWanted(out, field, field.Typed(store.value(row, column)))) out.append('x');
 }
 
+bool isNumber(FieldType type) {
+    return type == FieldType::SmallInt || type == FieldType::Integer || type == FieldType::Float;
+}
+
+// A searched value as the number a single numeric key is indexed by; nullopt when it cannot be
+// of the field's type.
+std::optional<double> wantedNumber(const SField& field, const QVariant& value) {
+    bool ok = false;
+    double number = 0;
+    if (field.DataType() == FieldType::Float) {
+        number = value.toDouble(&ok);
+    } else if (value.typeId() == QMetaType::Double) {
+        number = value.toDouble();
+        ok = number == std::trunc(number);
+    } else {
+        number = double(value.toLongLong(&ok));
+    }
+    if (!ok) return std::nullopt;
+    return number == 0 ? 0 : number;  // -0 equals 0
+}
+
 }  // namespace
 
 QList<SField*> SClientDataSet::keyFieldList(const QString& keyFields) const {
@@ -200,6 +221,11 @@ SClientDataSet::KeySet& SClientDataSet::keySet(const QString& keyFields) {
     auto keys = std::make_unique<KeySet>();
     keys->text = keyFields;
     keys->fields = keyFieldList(keyFields);
+    const SField& first = *keys->fields.constFirst();
+    keys->byNumber = keys->fields.size() == 1 && isNumber(first.DataType()) &&
+                     isNumber(m_store->type(first.m_index)) &&
+                     (first.DataType() == FieldType::Float) ==
+                         (m_store->type(first.m_index) == FieldType::Float);
     for (const SField* field : std::as_const(keys->fields))
         if (field->Calculated())
             throw EDatabaseError(u"%1: No se puede buscar por el campo calculado '%2'"_s.arg(
@@ -216,6 +242,24 @@ const SClientDataSet::KeyIndex& SClientDataSet::indexFor(KeySet& keys) {
     if (keys.index) return *keys.index;
     auto index = std::make_unique<KeyIndex>();
     const int rows = recordCountInternal();
+    if (keys.byNumber) {
+        const int column = keys.fields.constFirst()->m_index;
+        const bool real = m_store->type(column) == FieldType::Float;
+        index->firstRowByNumber.reserve(rows);
+        // Walk backwards so that the first row holding a key is the one kept.
+        for (int row = rows - 1; row >= 0; --row) {
+            const int stored = m_records[static_cast<size_t>(row)].row;
+            if (m_store->isNull(stored, column)) {
+                index->firstNullRow = row;
+                continue;
+            }
+            const double number =
+                real ? m_store->real(stored, column) : double(m_store->integer(stored, column));
+            index->firstRowByNumber.insert(number == 0 ? 0 : number, row);
+        }
+        keys.index = std::move(index);
+        return *keys.index;
+    }
     std::vector<qsizetype> ends(static_cast<size_t>(rows));
     KeyBytes key;
     for (int row = 0; row < rows; ++row) {
@@ -242,6 +286,12 @@ int SClientDataSet::findRow(KeySet& keys, const QVariantList& values) {
     if (keys.fields.size() != values.size())
         throw EDatabaseError(u"%1: La búsqueda espera %2 valores y recibió %3"_s.arg(
             objectName(), QString::number(keys.fields.size()), QString::number(values.size())));
+    if (keys.byNumber) {
+        const QVariant& value = values.constFirst();
+        if (value.isNull()) return indexFor(keys).firstNullRow;
+        const auto number = wantedNumber(*keys.fields.constFirst(), value);
+        return number ? indexFor(keys).firstRowByNumber.value(*number, -1) : -1;
+    }
     KeyBytes key;
     for (int i = 0; i < keys.fields.size(); ++i)
         if (!appendWanted(key, *keys.fields[i], values[i])) return -1;

@@ -250,7 +250,13 @@ QString SField::textOf(const QVariant& typed) const {
     return {};
 }
 
-QString SField::AsString() const { return textOf(Value()); }
+QString SField::AsString() const {
+    if (!IsText()) return textOf(Value());
+    // Shown as stored: padding fixed text to its width would only be trimmed again.
+    const QVariant raw = m_validating ? m_validatingValue : m_dataSet.rawValue(*this);
+    if (raw.isNull()) return {};
+    return m_type == FieldType::FixedText ? rightTrimmed(raw.toString()) : raw.toString();
+}
 
 void SField::SetAsString(const QString& value) { SetValue(value); }
 
