@@ -6,23 +6,9 @@
 #include "appserver/RandomBytes.h"
 #include "appserver/ScopedConnection.h"
 #include "appserver/ServerError.h"
+#include "tools/PostgresFromEnvironment.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-std::optional<appserver::PostgresServer> postgresFromEnvironment() {
-    const QString host = qEnvironmentVariable("DIZ_PG_HOST");
-    const QString port = qEnvironmentVariable("DIZ_PG_PORT");
-    const QString user = qEnvironmentVariable("DIZ_PG_ADMIN_USER");
-    if (host.isEmpty() || port.isEmpty() || user.isEmpty() ||
-        !qEnvironmentVariableIsSet("DIZ_PG_ADMIN_PASSWORD"))
-        return std::nullopt;
-    return appserver::PostgresServer{host, port.toInt(), user,
-                                     qEnvironmentVariable("DIZ_PG_ADMIN_PASSWORD")};
-}
-
-}  // namespace
 
 BenchDatabase::BenchDatabase(appserver::Engine engine, const tools::GeneratorOptions& options)
     : m_engine(engine),
@@ -65,7 +51,7 @@ void BenchDatabase::createSqlite(const tools::GeneratorOptions& options) {
 }
 
 void BenchDatabase::createPostgres(const tools::GeneratorOptions& options) {
-    m_server = postgresFromEnvironment();
+    m_server = tools::postgresServerFromEnvironment();
     if (!m_server)
         throw appserver::ServerError(
             u"Para medir en PostgreSQL faltan DIZ_PG_HOST, DIZ_PG_PORT, DIZ_PG_ADMIN_USER y "

@@ -9,6 +9,7 @@
 #include "appserver/DatabaseUrl.h"
 #include "appserver/RandomBytes.h"
 #include "appserver/ServerError.h"
+#include "tools/PostgresFromEnvironment.h"
 
 using namespace Qt::StringLiterals;
 using appserver::DatabaseSetup;
@@ -83,14 +84,7 @@ QString ensureTemplate(const DatabaseSetup& setup, const appserver::PostgresServ
 }  // namespace
 
 std::optional<appserver::PostgresServer> TestDatabase::postgresServer() {
-    const QString host = qEnvironmentVariable("DIZ_PG_HOST");
-    const QString port = qEnvironmentVariable("DIZ_PG_PORT");
-    const QString user = qEnvironmentVariable("DIZ_PG_ADMIN_USER");
-    if (host.isEmpty() || port.isEmpty() || user.isEmpty() ||
-        !qEnvironmentVariableIsSet("DIZ_PG_ADMIN_PASSWORD"))
-        return std::nullopt;
-    return appserver::PostgresServer{host, port.toInt(), user,
-                                     qEnvironmentVariable("DIZ_PG_ADMIN_PASSWORD")};
+    return tools::postgresServerFromEnvironment();
 }
 
 TestDatabase TestDatabase::create(Engine engine) {
