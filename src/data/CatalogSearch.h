@@ -27,3 +27,7 @@ inline int catalogRow(kit::SClientDataSet& catalog, const QString& keyFields,
                       const QVariantList& key) {
     return catalog.Active() ? catalog.FindKey(keyFields, key) : -1;
 }
+
+inline int catalogRow(kit::SClientDataSet& catalog, const QString& keyField, const QVariant& key) {
+    return catalog.Active() ? catalog.FindKey(keyField, key) : -1;
+}

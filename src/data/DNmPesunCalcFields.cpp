@@ -80,14 +80,13 @@ QString joined(kit::SClientDataSet& catalog, int row, const kit::SField& first,
 void describe(T& module, const Description& description) {
     const kit::SField* source = module.*description.source;
     if (source->IsNull()) return;
-    QString keyFields = (module.*description.key)->FieldName();
-    QVariantList key{catalogSearchKey(*source)};
-    if (description.typeKey) {
-        keyFields += u';' + (module.*description.typeKey)->FieldName();
-        key.append(description.entityType.toString());
-    }
+    const QString& keyField = (module.*description.key)->FieldName();
     kit::SClientDataSet& catalog = *(module.*description.catalog);
-    const int row = catalogRow(catalog, keyFields, key);
+    const int row =
+        description.typeKey
+            ? catalogRow(catalog, keyField + u';' + (module.*description.typeKey)->FieldName(),
+                         {catalogSearchKey(*source), description.entityType.toString()})
+            : catalogRow(catalog, keyField, catalogSearchKey(*source));
     if (row < 0) return;
     const kit::SField& result = *(module.*description.result);
     (module.*description.target)
@@ -110,7 +109,7 @@ void TDtmNmPesun::wireCalculations() {
 void TDtmNmPesun::describeAddress(const AddressFields& address) {
     if (address.country->IsNull()) return;
     const QVariant country = address.country->Value();
-    const int countryRow = catalogRow(*SClntGnPaise, SClntGnPaiseCOD_PAIS->FieldName(), {country});
+    const int countryRow = catalogRow(*SClntGnPaise, SClntGnPaiseCOD_PAIS->FieldName(), country);
     if (countryRow >= 0)
         address.countryName->SetAsString(
             SClntGnPaise->AsStringAt(countryRow, *SClntGnPaiseNOM_PAIS));
@@ -134,12 +133,12 @@ void TDtmNmPesun::QryNmPesunCalcFields(kit::SClientDataSet&) {
     QryNmPesundtfNmbEmpresa->SetAsString(companyName());
     if (!QryNmPesunCOD_EMPL->IsNull()) {
         const int row = catalogRow(*SClntBiEmple, SClntBiEmpleCOD_EMPL->FieldName(),
-                                   {QryNmPesunCOD_EMPL->Value()});
+                                   QryNmPesunCOD_EMPL->Value());
         if (row >= 0) {
             QryNmPesunDtfNomEmple->SetAsString(
-                SClntBiEmple->AsStringAt(row, *SClntBiEmple->FieldByName(u"nom_empl"_s)));
+                SClntBiEmple->AsStringAt(row, *SClntBiEmpleNOM_EMPL));
             QryNmPesunDtfApeEmple->SetAsString(
-                SClntBiEmple->AsStringAt(row, *SClntBiEmple->FieldByName(u"ape_empl"_s)));
+                SClntBiEmple->AsStringAt(row, *SClntBiEmpleAPE_EMPL));
         }
     }
     for (const Description& description : kDescriptionsBeforeAddresses)

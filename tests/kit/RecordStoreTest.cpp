@@ -22,7 +22,7 @@ protected:
     }
 
     QString cussOf(kit::SClientDataSet& ds, double employee) {
-        const int row = ds.FindKey(u"COD_EMPL"_s, {employee});
+        const int row = ds.FindKey(u"COD_EMPL"_s, employee);
         return row < 0 ? u"<no existe>"_s : ds.AsStringAt(row, *ds.FieldByName(u"NUM_CUSS"_s));
     }
 };

@@ -1,5 +1,6 @@
 #include "RecordStore.h"
 
+#include <QVarLengthArray>
 #include <cstring>
 
 #include "appserver/ValueCodec.h"
@@ -13,6 +14,23 @@ namespace {
 constexpr qsizetype kBlockBytes = 256 * 1024;
 
 bool isText(FieldType type) { return type == FieldType::Text || type == FieldType::FixedText; }
+
+// A text's UTF-8 without a heap block for the usual short one.
+using Utf8 = QVarLengthArray<char, 256>;
+
+void toUtf8(QStringView text, Utf8& out) {
+    out.resize(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80) {
+            const QByteArray utf8 = text.toUtf8();
+            out.clear();
+            out.append(utf8.constData(), utf8.size());
+            return;
+        }
+        out[i] = static_cast<char>(c);
+    }
+}
 
 }  // namespace
 
@@ -201,9 +219,11 @@ void RecordStore::setValue(int row, int column, const QVariant& value) {
             c.ids[at] = 0;
             return;
         }
-        const QByteArray utf8 = value.toString().toUtf8();
-        if (c.ids[at] != 0 && c.entries[c.ids[at]] == QByteArrayView(utf8)) return;
-        c.ids[at] = storeText(c, utf8);
+        Utf8 utf8;
+        toUtf8(value.toString(), utf8);
+        const QByteArrayView bytes(utf8.constData(), utf8.size());
+        if (c.ids[at] != 0 && c.entries[c.ids[at]] == bytes) return;
+        c.ids[at] = storeText(c, bytes);
         return;
     }
     c.nulls[at] = value.isNull();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -109,6 +110,7 @@ public:
     // The row (0-based, as ValueAt takes it) of the first record whose key fields equal the
     // values, through the same index as Locate; -1 when there is none. The cursor stays.
     int FindKey(const QString& keyFields, const QVariantList& keyValues);
+    int FindKey(const QString& keyField, const QVariant& keyValue);
 
     TUpdateStatus UpdateStatus() const;
     QString RecordError() const;  // the server's refusal of the current record, if any
@@ -229,9 +231,12 @@ private:
     };
     KeySet& keySet(const QString& keyFields);
     const KeyIndex& indexFor(KeySet& keys);
-    int findRow(KeySet& keys, const QVariantList& values);
+    void checkKeyCount(const KeySet& keys, std::span<const QVariant> values) const;
+    int findRow(KeySet& keys, std::span<const QVariant> values);
+    bool locate(const QString& keyFields, std::span<const QVariant> keyValues,
+                TLocateOptions options);
     void dropIndexes();
-    int scan(const QList<SField*>& fields, const QVariantList& values, TLocateOptions options);
+    int scan(const KeySet& keys, std::span<const QVariant> values, TLocateOptions options);
     // Each row's folded display text of one field, in text order.
     struct TextIndex {
         std::vector<std::pair<QString, int>> ordered;

@@ -282,29 +282,40 @@ const SClientDataSet::KeyIndex& SClientDataSet::indexFor(KeySet& keys) {
     return *keys.index;
 }
 
-int SClientDataSet::findRow(KeySet& keys, const QVariantList& values) {
-    if (keys.fields.size() != values.size())
+void SClientDataSet::checkKeyCount(const KeySet& keys, std::span<const QVariant> values) const {
+    if (size_t(keys.fields.size()) != values.size())
         throw EDatabaseError(u"%1: La búsqueda espera %2 valores y recibió %3"_s.arg(
             objectName(), QString::number(keys.fields.size()), QString::number(values.size())));
+}
+
+int SClientDataSet::findRow(KeySet& keys, std::span<const QVariant> values) {
+    checkKeyCount(keys, values);
     if (keys.byNumber) {
-        const QVariant& value = values.constFirst();
+        const QVariant& value = values.front();
         if (value.isNull()) return indexFor(keys).firstNullRow;
         const auto number = wantedNumber(*keys.fields.constFirst(), value);
         return number ? indexFor(keys).firstRowByNumber.value(*number, -1) : -1;
     }
     KeyBytes key;
     for (int i = 0; i < keys.fields.size(); ++i)
-        if (!appendWanted(key, *keys.fields[i], values[i])) return -1;
+        if (!appendWanted(key, *keys.fields[i], values[size_t(i)])) return -1;
     return indexFor(keys).firstRow.value({QByteArrayView(key.constData(), key.size())}, -1);
 }
 
 int SClientDataSet::FindKey(const QString& keyFields, const QVariantList& keyValues) {
     checkActive();
-    return findRow(keySet(keyFields), keyValues);
+    return findRow(keySet(keyFields), {keyValues.constData(), size_t(keyValues.size())});
 }
 
-int SClientDataSet::scan(const QList<SField*>& fields, const QVariantList& values,
+int SClientDataSet::FindKey(const QString& keyField, const QVariant& keyValue) {
+    checkActive();
+    return findRow(keySet(keyField), {&keyValue, 1});
+}
+
+int SClientDataSet::scan(const KeySet& keys, std::span<const QVariant> values,
                          TLocateOptions options) {
+    checkKeyCount(keys, values);
+    const QList<SField*>& fields = keys.fields;
     const Qt::CaseSensitivity sensitivity = options.testFlag(TLocateOption::loCaseInsensitive)
                                                 ? Qt::CaseInsensitive
                                                 : Qt::CaseSensitive;
@@ -312,13 +323,14 @@ int SClientDataSet::scan(const QList<SField*>& fields, const QVariantList& value
     QList<std::optional<QString>> wanted;
     for (int i = 0; i < fields.size(); ++i) {
         const SField& field = *fields[i];
-        if (field.IsText() && !values[i].isNull()) {
-            QString text = values[i].toString();
+        const QVariant& value = values[size_t(i)];
+        if (field.IsText() && !value.isNull()) {
+            QString text = value.toString();
             if (field.DataType() == FieldType::FixedText && !partial)
                 text = text.leftJustified(field.Size(), u' ');
             wanted.append(text);
         } else {
-            wanted.append(canonical(field, values[i]));
+            wanted.append(canonical(field, value));
         }
         if (!wanted.last()) return -1;
     }
@@ -328,7 +340,7 @@ int SClientDataSet::scan(const QList<SField*>& fields, const QVariantList& value
         for (int i = 0; i < fields.size() && match; ++i) {
             const SField& field = *fields[i];
             const QVariant stored = m_store->value(storeRow, field.m_index);
-            if (field.IsText() && !values[i].isNull()) {
+            if (field.IsText() && !values[size_t(i)].isNull()) {
                 if (stored.isNull()) {
                     match = false;
                     continue;
@@ -347,28 +359,24 @@ int SClientDataSet::scan(const QList<SField*>& fields, const QVariantList& value
 
 bool SClientDataSet::Locate(const QString& keyFields, const QVariantList& keyValues,
                             TLocateOptions options) {
-    checkActive();
-    CheckBrowseMode();
-    KeySet& keys = keySet(keyFields);
-    int row = -1;
-    if (options) {
-        if (keys.fields.size() != keyValues.size())
-            throw EDatabaseError(u"%1: La búsqueda espera %2 valores y recibió %3"_s.arg(
-                objectName(), QString::number(keys.fields.size()),
-                QString::number(keyValues.size())));
-        row = scan(keys.fields, keyValues, options);
-    } else {
-        row = findRow(keys, keyValues);
-    }
-    if (row < 0) return false;
-    scrollTo(row);
-    m_eof = m_bof = false;
-    return true;
+    return locate(keyFields, {keyValues.constData(), size_t(keyValues.size())}, options);
 }
 
 bool SClientDataSet::Locate(const QString& keyField, const QVariant& keyValue,
                             TLocateOptions options) {
-    return Locate(keyField, QVariantList{keyValue}, options);
+    return locate(keyField, {&keyValue, 1}, options);
+}
+
+bool SClientDataSet::locate(const QString& keyFields, std::span<const QVariant> keyValues,
+                            TLocateOptions options) {
+    checkActive();
+    CheckBrowseMode();
+    KeySet& keys = keySet(keyFields);
+    const int row = options ? scan(keys, keyValues, options) : findRow(keys, keyValues);
+    if (row < 0) return false;
+    scrollTo(row);
+    m_eof = m_bof = false;
+    return true;
 }
 
 QString SClientDataSet::foldedText(const QString& text) {
