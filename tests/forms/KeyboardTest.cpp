@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTest>
 
@@ -274,6 +275,38 @@ TEST_F(KeyboardTest, RecordKeysPostCancelInsertAndQueryFromTheMenu) {
     };
     QTest::keyClick(form->DBENUM_CUSS, Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(queries, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// What a menu shows beside an entry: the entry's own text after a tab, else Qt's name for its
+// first key.
+QString keysShown(const QAction& action) {
+    const qsizetype tab = action.text().indexOf(u'\t');
+    return tab >= 0 ? action.text().mid(tab + 1)
+                    : action.shortcut().toString(QKeySequence::NativeText);
+}
+
+TEST_F(KeyboardTest, EveryRecordEntryNamesAllItsKeysAsQtNamesThemInSpanish) {
+    open();
+    const QHash<QString, QString> shown = {{u"Nuevo1"_s, u"Control+N"_s},
+                                           {u"Guardar1"_s, u"Control+S, F10"_s},
+                                           {u"Cancelar1"_s, u"Control+Z, Escape"_s},
+                                           {u"Consultar1"_s, u"Control+F"_s}};
+    QStringList entries;
+    for (const QAction* action : form->Registro1->actions()) {
+        if (action->isSeparator()) continue;
+        SCOPED_TRACE(action->objectName().toStdString());
+        entries.append(action->objectName());
+        EXPECT_EQ(keysShown(*action), shown.value(action->objectName()));
+    }
+    entries.sort();
+    QStringList expected = shown.keys();
+    expected.sort();
+    EXPECT_EQ(entries, expected);
+    EXPECT_EQ(keysShown(*form->Imprimir1), u"Control+P"_s) << "the File menu names keys alike";
 }
 
 }  // namespace

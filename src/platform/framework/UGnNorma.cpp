@@ -78,6 +78,14 @@ QAction* menuAction(QMenu* menu, const QString& name, const QString& text,
     return action;
 }
 
+// Qt shows only an entry's first key beside it; an entry that answers to more names them
+// all, each as Qt names it in the user's language, as it names the others' keys.
+void showKeys(QAction* action, const QList<QKeySequence>& keys) {
+    QStringList names;
+    for (const QKeySequence& key : keys) names.append(key.toString(QKeySequence::NativeText));
+    action->setText(action->text() + u'\t' + names.join(u", "_s));
+}
+
 bool editando(const kit::SClientDataSet& dataSet) {
     return dataSet.State() == kit::TDataSetState::dsEdit ||
            dataSet.State() == kit::TDataSetState::dsInsert;
@@ -127,10 +135,12 @@ TfrmFormaMaestro::TfrmFormaMaestro(QWidget* parent)
     Registro1 = MainMenu->addMenu(u"&Registro"_s);
     Registro1->setObjectName(u"Registro1"_s);
     Nuevo1 = menuAction(Registro1, u"Nuevo1"_s, u"&Nuevo"_s, QKeySequence(u"Ctrl+N"_s));
-    Guardar1 = menuAction(Registro1, u"Guardar1"_s, u"&Guardar\tCtrl+S, F10"_s);
+    Guardar1 = menuAction(Registro1, u"Guardar1"_s, u"&Guardar"_s);
     Guardar1->setShortcuts({QKeySequence(u"Ctrl+S"_s), QKeySequence(Qt::Key_F10)});
-    Cancelar1 = menuAction(Registro1, u"Cancelar1"_s, u"&Cancelar cambios\tCtrl+Z, Esc"_s,
-                           QKeySequence(u"Ctrl+Z"_s));
+    showKeys(Guardar1, Guardar1->shortcuts());
+    Cancelar1 =
+        menuAction(Registro1, u"Cancelar1"_s, u"&Cancelar cambios"_s, QKeySequence(u"Ctrl+Z"_s));
+    showKeys(Cancelar1, {Cancelar1->shortcut(), QKeySequence(Qt::Key_Escape)});
     Registro1->addSeparator();
     Consultar1 =
         menuAction(Registro1, u"Consultar1"_s, u"C&onsultar…"_s, QKeySequence(u"Ctrl+F"_s));
