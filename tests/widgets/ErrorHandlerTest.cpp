@@ -1,14 +1,26 @@
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include "WidgetFixture.h"
 #include "kit/ErrorHandler.h"
 #include "kit/KitError.h"
+#include "kit/widgets/DialogRunner.h"
+#include "kit/widgets/DivPolDialog.h"
+#include "kit/widgets/NotasDialog.h"
 #include "kit/widgets/TDBCheckBox.h"
 #include "kit/widgets/TDBCmbCodigoBox.h"
 #include "kit/widgets/TDBComboBox.h"
 #include "kit/widgets/TDBEdit.h"
 #include "kit/widgets/TDBRadioGroup.h"
+#include "kit/widgets/TVNavegador.h"
+#include "kit/widgets/TVNotas.h"
+#include "kit/widgets/TVPField.h"
 #include "kit/widgets/TVelmarDBgrid.h"
+#include "kit/widgets/TVrDivPol.h"
+#include "kit/widgets/TVrFecha.h"
 
 using namespace Qt::StringLiterals;
 
@@ -27,7 +39,7 @@ protected:
             }
         });
         open();
-        for (const char* name : {"NUM_CUSS", "EPS_AFIL", "SCT_SALU", "REG_PENS"})
+        for (const char* name : {"NUM_CUSS", "EPS_AFIL", "SCT_SALU", "REG_PENS", "FEC_INRE"})
             field(name).OnValidate = [](kit::SField&) {
                 throw kit::EDatabaseError(u"Valor rechazado"_s);
             };
@@ -117,4 +129,99 @@ TEST_F(ErrorHandlerTest, EachWidgetHandsARefusalToTheHandlerAndShowsTheFieldAgai
     EXPECT_EQ(workers.RecNo(), 1);
     workers.BeforePost = nullptr;
     workers.Cancel();
+}
+
+// The grid's cell editors, the navigator's buttons, the lookup, date, location and notes
+// buttons and the dialogs they open: what fails when Qt calls them reaches the handler too.
+TEST_F(ErrorHandlerTest, CellEditorsButtonsAndTheirDialogsHandARefusalToTheHandler) {
+    const auto refusalOf = [&](const std::function<void()>& userAction) {
+        messages.clear();
+        userAction();
+        QApplication::processEvents();
+        workers.Cancel();
+        return messages.value(0);
+    };
+    const QString rejected = u"Valor rechazado"_s;
+
+    kit::TVelmarDBgrid grid(&window);
+    grid.Columns().Add(u"NUM_CUSS"_s);
+    grid.SetDataSource(&source);
+    grid.resize(400, 300);
+    grid.show();
+    const QString cuss = field("NUM_CUSS").AsString();
+    EXPECT_EQ(refusalOf([&] {
+                  grid.setFocus();
+                  grid.setCurrentIndex(grid.model()->index(0, 0));
+                  QTest::keyClick(&grid, Qt::Key_F2);
+                  QLineEdit* editor = grid.viewport()->findChild<QLineEdit*>();
+                  ASSERT_NE(editor, nullptr);
+                  editor->setText(u"X1"_s);
+                  QTest::keyClick(editor, Qt::Key_Return);
+              }),
+              rejected);
+    EXPECT_EQ(field("NUM_CUSS").AsString(), cuss);
+
+    kit::TVNavegador navigator(&window);
+    navigator.SetDataSource(&source);
+    navigator.show();
+    workers.BeforePost = [](kit::SClientDataSet&) {
+        throw kit::EDatabaseError(u"No se puede grabar"_s);
+    };
+    EXPECT_EQ(refusalOf([&] {
+                  workers.Edit();
+                  field("DIR_SUN1").SetAsString(u"AV. NUEVA 1"_s);
+                  QTest::mouseClick(navigator.Button(kit::TNavigateBtn::nbPost), Qt::LeftButton);
+                  EXPECT_EQ(workers.State(), kit::TDataSetState::dsEdit);
+              }),
+              u"No se puede grabar"_s);
+    workers.BeforePost = nullptr;
+
+    kit::TVPField lookup(&window);
+    lookup.OnClick = [](kit::TVPField&) { throw kit::EDatabaseError(u"Sin lista"_s); };
+    lookup.show();
+    EXPECT_EQ(refusalOf([&] { QTest::mouseClick(&lookup, Qt::LeftButton); }), u"Sin lista"_s);
+
+    kit::TVrFecha date(&window);
+    date.SetDataSource(&source);
+    date.SetDatField(u"FEC_INRE"_s);
+    date.show();
+    {
+        kit::ScopedDialogHook accept([](QDialog&) { return int(QDialog::Accepted); });
+        EXPECT_EQ(refusalOf([&] { QTest::mouseClick(&date, Qt::LeftButton); }), rejected);
+    }
+
+    kit::TVrDivPol location(&window);
+    location.SetDataSource(&source);
+    location.show();
+    EXPECT_FALSE(refusalOf([&] { QTest::mouseClick(&location, Qt::LeftButton); }).isEmpty());
+
+    kit::TVNotas notes(&window);
+    notes.SetDataSource(&source);
+    notes.SetCampoLlave(u"NO_EXISTE"_s);
+    notes.show();
+    EXPECT_FALSE(refusalOf([&] { QTest::mouseClick(&notes, Qt::LeftButton); }).isEmpty());
+
+    kit::SClientDataSet noteRows(nullptr, u"SClntGnNotas"_s);
+    noteRows.SetProviderName(kit::TVNotas::providerName);
+    noteRows.SetRemoteServer(&connection);
+    noteRows.Params().CreateParam(u"COD_PROG"_s, kit::FieldType::Text).SetAsString(u"PRUEBA"_s);
+    noteRows.Params().CreateParam(u"LLA_REGI"_s, kit::FieldType::Text).SetAsString(u"1"_s);
+    noteRows.Open();
+    noteRows.BeforePost = [](kit::SClientDataSet&) {
+        throw kit::EDatabaseError(u"Nota rechazada"_s);
+    };
+    kit::NotasDialog notesDialog(noteRows, u"PRUEBA"_s, u"1"_s, database->user(), &window);
+    notesDialog.show();
+    notesDialog.texto()->setPlainText(u"Llamar al trabajador"_s);
+    EXPECT_EQ(refusalOf([&] { QTest::mouseClick(notesDialog.botonAgregar(), Qt::LeftButton); }),
+              u"Nota rechazada"_s);
+    EXPECT_EQ(notesDialog.texto()->toPlainText(), u"Llamar al trabajador"_s);
+
+    // The location dialog reads the divisions of a country as it is chosen.
+    kit::SDCOMConnection lost;
+    lost.Attach(database->openSession());
+    kit::DivPolDialog divisions(lost, {}, &window);
+    ASSERT_GT(divisions.paises()->count(), 1);
+    lost.Close();
+    EXPECT_FALSE(refusalOf([&] { divisions.paises()->setCurrentIndex(1); }).isEmpty());
 }

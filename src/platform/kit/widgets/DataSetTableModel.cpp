@@ -2,6 +2,7 @@
 
 #include "TDBGridColumns.h"
 #include "error/Error.h"
+#include "kit/ErrorHandler.h"
 #include "kit/SClientDataSet.h"
 
 using namespace Qt::StringLiterals;
@@ -138,15 +139,20 @@ Qt::ItemFlags DataSetTableModel::flags(const QModelIndex& index) const {
     return result;
 }
 
+// Qt calls it as a cell editor commits: a refused value goes to the error handler.
 bool DataSetTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !m_dataSet || !index.isValid()) return false;
-    if (!m_dataSet->IsEmpty() && index.row() != m_dataSet->RecNo() - 1)
-        m_dataSet->SetRecNo(index.row() + 1);
     SField* field = m_columns.Items(index.column()).Field();
     if (!field) return false;
-    if (!m_dataSet->Editing()) m_dataSet->Edit();
-    field->SetText(value.toString());
-    return true;
+    bool written = false;
+    guarded([&] {
+        if (!m_dataSet->IsEmpty() && index.row() != m_dataSet->RecNo() - 1)
+            m_dataSet->SetRecNo(index.row() + 1);
+        if (!m_dataSet->Editing()) m_dataSet->Edit();
+        field->SetText(value.toString());
+        written = true;
+    });
+    return written;
 }
 
 }  // namespace kit

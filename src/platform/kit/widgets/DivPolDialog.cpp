@@ -6,6 +6,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "kit/ErrorHandler.h"
 #include "kit/SDCOMConnection.h"
 
 using namespace Qt::StringLiterals;
@@ -62,11 +63,15 @@ DivPolDialog::DivPolDialog(SDCOMConnection& connection, const DivPolChoice& star
     select(m_localidades, start.localidad);
 
     connect(m_paises, &QComboBox::currentIndexChanged, this, [this] {
-        loadDivisiones(chosen(m_paises).value_or(0));
-        fillDepartamentos();
+        guarded([this] {
+            loadDivisiones(chosen(m_paises).value_or(0));
+            fillDepartamentos();
+        });
     });
-    connect(m_departamentos, &QComboBox::currentIndexChanged, this, &DivPolDialog::fillMunicipios);
-    connect(m_municipios, &QComboBox::currentIndexChanged, this, &DivPolDialog::fillLocalidades);
+    connect(m_departamentos, &QComboBox::currentIndexChanged, this,
+            [this] { guarded([this] { fillMunicipios(); }); });
+    connect(m_municipios, &QComboBox::currentIndexChanged, this,
+            [this] { guarded([this] { fillLocalidades(); }); });
 }
 
 DivPolDialog::~DivPolDialog() = default;

@@ -8,6 +8,7 @@
 
 #include "DialogRunner.h"
 #include "WidgetError.h"
+#include "kit/ErrorHandler.h"
 #include "kit/SClientDataSet.h"
 
 using namespace Qt::StringLiterals;
@@ -55,8 +56,8 @@ NotasDialog::NotasDialog(SClientDataSet& notas, const QString& programa, const Q
     layout->addWidget(m_texto);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(m_agregar, &QPushButton::clicked, this, &NotasDialog::agregar);
-    connect(m_borrar, &QPushButton::clicked, this, &NotasDialog::borrar);
+    connect(m_agregar, &QPushButton::clicked, this, [this] { guarded([this] { agregar(); }); });
+    connect(m_borrar, &QPushButton::clicked, this, [this] { guarded([this] { borrar(); }); });
     connect(m_texto, &QPlainTextEdit::textChanged, this, &NotasDialog::updateButtons);
     connect(m_lista, &QTableWidget::itemSelectionChanged, this, &NotasDialog::updateButtons);
     fill();

@@ -9,6 +9,7 @@
 #include "DialogRunner.h"
 #include "PendingChanges.h"
 #include "WidgetError.h"
+#include "kit/ErrorHandler.h"
 #include "kit/SDataSource.h"
 
 using namespace Qt::StringLiterals;
@@ -73,7 +74,8 @@ TVNavegador::TVNavegador(QWidget* parent) : QWidget(parent), m_visible(AllButton
         else
             tool->setIcon(style()->standardIcon(looks[i].icon));
         tool->setAutoRaise(true);
-        connect(tool, &QToolButton::clicked, this, [this, button] { BtnClick(button); });
+        connect(tool, &QToolButton::clicked, this,
+                [this, button] { guarded([&] { BtnClick(button); }); });
         layout->addWidget(tool);
         m_buttons[static_cast<size_t>(i)] = tool;
     }

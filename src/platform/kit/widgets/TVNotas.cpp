@@ -5,6 +5,7 @@
 #include "DialogRunner.h"
 #include "NotasDialog.h"
 #include "WidgetError.h"
+#include "kit/ErrorHandler.h"
 
 using namespace Qt::StringLiterals;
 
@@ -17,7 +18,7 @@ TVNotas::TVNotas(QWidget* parent) : QToolButton(parent), m_link(this) {
     setToolTip(u"Notas / Alertas"_s);
     m_link.OnStateChange = [this] { updateState(); };
     m_link.OnDataChange = [this] { updateState(); };
-    connect(this, &QToolButton::clicked, this, &TVNotas::mostrar);
+    connect(this, &QToolButton::clicked, this, [this] { guarded([this] { mostrar(); }); });
     updateState();
 }
 

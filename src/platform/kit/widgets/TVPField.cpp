@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "kit/ErrorHandler.h"
 #include "kit/SClientDataSet.h"
 #include "kit/SDCOMConnection.h"
 
@@ -31,7 +32,9 @@ TVPField::TVPField(QWidget* parent) : QToolButton(parent) {
     setToolTip(u"Lista de valores"_s);
     setFocusPolicy(Qt::NoFocus);
     connect(this, &QToolButton::clicked, this, [this] {
-        if (OnClick) OnClick(*this);
+        guarded([this] {
+            if (OnClick) OnClick(*this);
+        });
     });
 }
 

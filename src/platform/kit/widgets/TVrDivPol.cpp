@@ -5,6 +5,7 @@
 #include "DialogRunner.h"
 #include "DivPolDialog.h"
 #include "WidgetError.h"
+#include "kit/ErrorHandler.h"
 
 using namespace Qt::StringLiterals;
 
@@ -16,7 +17,7 @@ TVrDivPol::TVrDivPol(QWidget* parent) : QToolButton(parent), m_link(this) {
     setToolTip(u"Elegir país, departamento, municipio y localidad"_s);
     m_link.OnStateChange = [this] { updateState(); };
     m_link.OnDataChange = [this] { updateState(); };
-    connect(this, &QToolButton::clicked, this, &TVrDivPol::elegir);
+    connect(this, &QToolButton::clicked, this, [this] { guarded([this] { elegir(); }); });
     updateState();
 }
 

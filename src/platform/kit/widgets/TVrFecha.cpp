@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "DialogRunner.h"
+#include "kit/ErrorHandler.h"
 #include "kit/KitError.h"
 
 using namespace Qt::StringLiterals;
@@ -19,7 +20,7 @@ TVrFecha::TVrFecha(QWidget* parent) : QToolButton(parent), m_link(this) {
     setFocusPolicy(Qt::NoFocus);
     m_link.OnStateChange = [this] { updateState(); };
     m_link.OnDataChange = [this] { updateState(); };
-    connect(this, &QToolButton::clicked, this, &TVrFecha::pick);
+    connect(this, &QToolButton::clicked, this, [this] { guarded([this] { pick(); }); });
     updateState();
 }
 
