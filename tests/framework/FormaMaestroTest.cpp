@@ -275,7 +275,7 @@ TEST_P(FormaMaestroTest, ARefusedSaveIsReconciledAndACompanyChangeAsksFirst) {
     // Staying keeps the company and the change.
     form.cmbEmpresa->setCurrentIndex(form.cmbEmpresa->findData(2));
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_TRUE(asked.first().contains(u"rechazados por el servidor"_s))
+    EXPECT_TRUE(asked.first().contains(u"rechazado por el servidor"_s))
         << asked.first().toStdString();
     EXPECT_EQ(form.CodigoEmpresa(), 1);
     EXPECT_EQ(framework::HostApplication::instance().Tag(), 1);

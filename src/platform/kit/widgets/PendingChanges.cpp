@@ -10,6 +10,25 @@
 using namespace Qt::StringLiterals;
 
 namespace kit {
+namespace {
+
+// Names the record being edited and the changes already waiting, so that discarding drops
+// nothing the user was not told about.
+QString questionText(bool editing, int pending) {
+    if (!editing && pending == 1)
+        return u"Hay un cambio sin guardar o rechazado por el servidor. ¿Desea guardarlo?"_s;
+    if (!editing)
+        return u"Hay %1 cambios sin guardar o rechazados por el servidor. ¿Desea guardarlos?"_s.arg(
+            pending);
+    if (pending == 0) return u"El registro tiene cambios sin guardar. ¿Desea guardarlos?"_s;
+    if (pending == 1)
+        return u"El registro tiene cambios sin guardar, y hay otro cambio sin guardar o "
+               u"rechazado por el servidor. ¿Desea guardarlos?"_s;
+    return u"El registro tiene cambios sin guardar, y hay otros %1 cambios sin guardar o "
+           u"rechazados por el servidor. ¿Desea guardarlos?"_s.arg(pending);
+}
+
+}  // namespace
 
 bool resolvePendingChanges(SClientDataSet& dataSet, QWidget* parent) {
     if (!dataSet.Active()) return true;
@@ -20,13 +39,12 @@ bool resolvePendingChanges(SClientDataSet& dataSet, QWidget* parent) {
     const bool editing = dataSet.Editing();
     const int pending = dataSet.ChangeCount();
     if (!editing && pending == 0) return true;
+    // A record refused earlier and edited again is the record being edited, not another.
+    const int others =
+        editing && dataSet.UpdateStatus() != TUpdateStatus::usUnmodified ? pending - 1 : pending;
 
-    const QString text =
-        editing
-            ? u"El registro tiene cambios sin guardar. ¿Desea guardarlos?"_s
-            : u"Hay %1 cambios sin guardar o rechazados por el servidor. ¿Desea guardarlos?"_s.arg(
-                  pending);
-    QMessageBox question(QMessageBox::Question, parent ? parent->windowTitle() : QString(), text,
+    QMessageBox question(QMessageBox::Question, parent ? parent->windowTitle() : QString(),
+                         questionText(editing, others),
                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
     question.button(QMessageBox::Yes)->setText(u"Guardar"_s);
     question.button(QMessageBox::No)->setText(u"Descartar"_s);
