@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QToolButton>
+#include <set>
 
 #include "FormFixture.h"
 #include "framework/ErrorDisplay.h"
@@ -166,7 +167,7 @@ TEST_P(RefusedSaveTest, ADeletionOvertakenByAnotherClerkWaitsForTheReconcileStep
     QTest::mouseClick(form->VNavegadorFrm->Button(kit::TNavigateBtn::nbRefresh), Qt::LeftButton);
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown.last().text,
-              u"Hay 1 cambios sin guardar o rechazados por el servidor. ¿Desea guardarlos?"_s);
+              u"Hay un cambio sin guardar o rechazado por el servidor. ¿Desea guardarlo?"_s);
     EXPECT_EQ(titles.last(), form->windowTitle());
     for (const QString& text : {shown.last().text, titles.last()})
         EXPECT_FALSE(text.contains(workers().objectName())) << text.toStdString();
@@ -190,6 +191,105 @@ TEST_P(RefusedSaveTest, ADeletionOvertakenByAnotherClerkWaitsForTheReconcileStep
     EXPECT_EQ(storedCount(), 0);
     EXPECT_EQ(workers().ChangeCount(), 0);
     EXPECT_EQ(workers().RecordCount(), before - 1);
+}
+
+// Two edits another clerk overtook wait while the clerk goes on: another record saves, a
+// refresh and a company change say what waits, a save of what waits leaves it waiting, and
+// the menu reaches each refused edit from whichever record is current.
+TEST_P(RefusedSaveTest, RefusedEditsWaitAndTheMenuReachesEachFromAnyRecord) {
+    const WorkerKey refused[] = {arrangeWorker(0, u"NUM_CUSS = 'ORIGINAL'"_s),
+                                 arrangeWorker(1, u"NUM_CUSS = 'ORIGINAL'"_s)};
+    const WorkerKey other = arrangeWorker(2, u"NUM_CUSS = 'ORIGINAL'"_s);
+    open();
+    const auto stored = [&](const WorkerKey& worker) {
+        return database
+            ->value(
+                u"SELECT NUM_CUSS FROM NM_PESUN WHERE COD_EMPR = 1 AND COD_EMPL = ? AND "
+                u"TRIM(NRO_CONT) = ?"_s,
+                {worker.employee, worker.contract})
+            .toString()
+            .trimmed();
+    };
+    const auto save = [&](const WorkerKey& worker, const QString& value) {
+        goTo(worker);
+        form->VNavegadorFrm->Button(kit::TNavigateBtn::nbEdit)->click();
+        field("NUM_CUSS").SetAsString(value);
+        form->Guardar1->trigger();
+    };
+
+    int reconcileDialogs = 0;
+    int reconcileAnswer = kit::ReconcileDialog::Cancel;
+    const kit::ScopedDialogHook reconcile([&](QDialog& dialog) {
+        if (qobject_cast<kit::ReconcileDialog*>(&dialog)) {
+            ++reconcileDialogs;
+            return reconcileAnswer;
+        }
+        auto* box = qobject_cast<QMessageBox*>(&dialog);
+        if (!box) return int(QDialog::Rejected);
+        shown.append({box->text(), box->informativeText()});
+        return answer;
+    });
+    for (const WorkerKey& worker : refused) {
+        database->exec(
+            u"UPDATE NM_PESUN SET NUM_CUSS = 'DE OTRO' WHERE COD_EMPR = 1 AND "
+            u"COD_EMPL = ? AND TRIM(NRO_CONT) = ?"_s,
+            {worker.employee, worker.contract});
+        save(worker, u"MIO"_s);
+    }
+    EXPECT_EQ(reconcileDialogs, 2) << "each refusal shows the reconcile step at once";
+    EXPECT_EQ(workers().ChangeCount(), 2);
+    save(other, u"TERCERO"_s);
+    EXPECT_EQ(stored(other), u"TERCERO"_s);
+    EXPECT_EQ(workers().ChangeCount(), 2);
+
+    // Saving what waits from a refresh sends it again: refused again, it stays.
+    shown.clear();
+    answer = QMessageBox::Yes;
+    form->VNavegadorFrm->Button(kit::TNavigateBtn::nbRefresh)->click();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0].text,
+              u"Hay 2 cambios sin guardar o rechazados por el servidor. ¿Desea guardarlos?"_s);
+    EXPECT_TRUE(shown[1].text.startsWith(u"El servidor rechazó algunos cambios"_s))
+        << shown[1].text.toStdString();
+    EXPECT_EQ(workers().ChangeCount(), 2);
+
+    // Editing another record, a company change names what waits besides it.
+    shown.clear();
+    answer = QMessageBox::Cancel;
+    form->VNavegadorFrm->Button(kit::TNavigateBtn::nbEdit)->click();
+    field("NUM_CUSS").SetAsString(u"CUARTO"_s);
+    selectCompany(kOtherCompany);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text,
+              u"El registro tiene cambios sin guardar, y hay otros 2 cambios sin guardar o "
+              u"rechazados por el servidor. ¿Desea guardarlos?"_s);
+    EXPECT_EQ(form->CodigoEmpresa(), kCompany);
+    form->Cancelar1->trigger();
+    EXPECT_EQ(workers().ChangeCount(), 2) << "cancelling that edit keeps what waits";
+
+    // From the record just saved, the menu reaches a refused edit, then the other one.
+    std::set<double> reached;
+    const auto reconcileFromMenu = [&](int choice) {
+        reconcileAnswer = choice;
+        form->Conciliar1->trigger();
+        reached.insert(field("COD_EMPL").AsFloat());
+    };
+    reconcileFromMenu(kit::ReconcileDialog::TakeTheirs);
+    EXPECT_EQ(field("NUM_CUSS").AsString().trimmed(), u"DE OTRO"_s);
+    EXPECT_EQ(workers().ChangeCount(), 1);
+    goTo(other);
+    reconcileFromMenu(kit::ReconcileDialog::KeepMine);
+    EXPECT_EQ(reconcileDialogs, 4);
+    EXPECT_EQ(workers().ChangeCount(), 0);
+    EXPECT_EQ(reached, (std::set<double>{refused[0].employee, refused[1].employee}));
+    EXPECT_EQ(QStringList({stored(refused[0]), stored(refused[1])}).count(u"MIO"_s), 1);
+    EXPECT_EQ(QStringList({stored(refused[0]), stored(refused[1])}).count(u"DE OTRO"_s), 1);
+
+    shown.clear();
+    form->Conciliar1->trigger();
+    EXPECT_EQ(reconcileDialogs, 4);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, u"No hay cambios rechazados por el servidor que conciliar"_s);
 }
 
 DIZ_ON_BOTH_ENGINES(RefusedSaveTest);

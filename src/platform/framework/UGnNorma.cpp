@@ -441,7 +441,8 @@ bool TfrmFormaMaestro::cambioDeEmpresaConfirmado() {
 
 void TfrmFormaMaestro::conciliarRegistro() {
     kit::SClientDataSet* dataSet = dtsFrm->DataSet();
-    if (!dataSet || !dataSet->CanReconcile())
+    // A refused deletion or the current record first, else the first record refused.
+    if (!dataSet || !(dataSet->CanReconcile() || dataSet->LocateConflict()))
         throw FrameworkError(u"No hay cambios rechazados por el servidor que conciliar"_s);
     kit::ReconcileDialog::Run(*dataSet, this);
 }

@@ -126,6 +126,9 @@ public:
     bool HasConflict() const;
     // The current record's conflict, or a deletion refused for one, waits to be reconciled.
     bool CanReconcile() const;
+    // Makes the first record whose change was refused for a conflict current, unless the
+    // current one is such a record; false when there is none.
+    bool LocateConflict();
     struct TReconcile {
         QStringList fields;                    // the data fields, in order
         appserver::Row mine;                   // the record as the user left it (or deleted it)

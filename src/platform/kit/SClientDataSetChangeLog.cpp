@@ -314,6 +314,18 @@ bool SClientDataSet::CanReconcile() const {
     return Active() && !Editing() && (HasConflict() || reconcileDeletion() >= 0);
 }
 
+bool SClientDataSet::LocateConflict() {
+    if (!Active() || Editing()) return false;
+    if (HasConflict()) return true;
+    const auto refused = std::find_if(m_records.begin(), m_records.end(), [](const Record& r) {
+        return r.conflict && r.status != TUpdateStatus::usUnmodified;
+    });
+    if (refused == m_records.end()) return false;
+    scrollTo(static_cast<int>(refused - m_records.begin()));
+    m_eof = m_bof = false;
+    return true;
+}
+
 bool SClientDataSet::isReconcilable(const TReconcile& info) const {
     if (info.deletion < 0) return HasConflict();
     return info.deletion < static_cast<int>(m_deleted.size()) &&
