@@ -12,6 +12,7 @@
 #include "forms/UNmPesun.h"
 #include "framework/SessionVariables.h"
 #include "kit/widgets/DialogRunner.h"
+#include "kit/widgets/ReconcileDialog.h"
 #include "module/DIzUvidu.h"
 #include "module/ModuleReferences.h"
 #include "olestr/OleString.h"
@@ -266,6 +267,62 @@ TEST_F(LoadTest, AnUnloadWithAnUnsavedRecordAsksFirstAndStayingKeepsTheModuleLoa
             VOpUnLoadDll();
         }
     }
+}
+
+// A change another clerk overtook, still waiting to be reconciled, is asked about at an unload
+// too: staying, or a save the server refuses again, keeps the module loaded with it.
+TEST_F(LoadTest, AnUnloadWithARefusedChangeWaitingAsksFirst) {
+    load(database.password(), {}, {});
+    const module::ModuleReferences& refs = module::references();
+    refs.FrmNmPesun->show();
+    kit::SClientDataSet& workers = *refs.DtmNmPesun->QryNmPesun;
+    ASSERT_FALSE(workers.IsEmpty());
+    const QVariant employee = workers.FieldByName(u"COD_EMPL"_s)->Value();
+    const QString where = u" WHERE COD_EMPR = 1 AND COD_EMPL = ?"_s;
+    database.exec(u"UPDATE NM_PESUN SET NUM_CUSS = 'DE OTRO'"_s + where, {employee});
+
+    int answer = QMessageBox::Cancel;
+    QStringList asked;
+    const kit::ScopedDialogHook hook([&](QDialog& dialog) {
+        if (qobject_cast<kit::ReconcileDialog*>(&dialog)) return int(kit::ReconcileDialog::Cancel);
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog)) asked.append(box->text());
+        return answer;
+    });
+    workers.Edit();
+    workers.FieldByName(u"NUM_CUSS"_s)->SetAsString(u"MIO"_s);
+    EXPECT_EQ(errorOf([&] { workers.Post(); }),
+              u"El registro fue modificado o eliminado por otro usuario"_s);
+    ASSERT_EQ(workers.ChangeCount(), 1);
+
+    const struct {
+        int answer;
+        QStringList asked;
+    } staying[] = {
+        {QMessageBox::Cancel, {}},
+        {QMessageBox::Yes,
+         {u"El servidor rechazó algunos cambios, que siguen pendientes: concílielos o "
+          u"descártelos"_s}},
+    };
+    for (const auto& c : staying) {
+        SCOPED_TRACE(c.answer);
+        asked.clear();
+        answer = c.answer;
+        EXPECT_EQ(errorOf([] { VOpUnLoadDll(); }),
+                  u"El módulo sigue cargado: quedan cambios sin guardar en el formulario"_s);
+        EXPECT_EQ(asked,
+                  QStringList{u"Hay un cambio sin guardar o rechazado por el servidor. ¿Desea "
+                              u"guardarlo?"_s} +
+                      c.asked);
+        ASSERT_NE(refs.FrmNmPesun, nullptr);
+        EXPECT_EQ(workers.ChangeCount(), 1);
+    }
+
+    answer = QMessageBox::No;
+    EXPECT_EQ(errorOf([] { VOpUnLoadDll(); }), QString());
+    EXPECT_EQ(refs.FrmNmPesun, nullptr);
+    EXPECT_EQ(
+        database.value(u"SELECT NUM_CUSS FROM NM_PESUN"_s + where, {employee}).toString().trimmed(),
+        u"DE OTRO"_s);
 }
 
 TEST(ExportsTest, ResizingBeforeALoadIsRefused) {
