@@ -423,12 +423,14 @@ CREATE TABLE GN_ERROR (
     CONSTRAINT PK_GN_ERROR PRIMARY KEY (COD_ERRO)
 );
 
--- Notes attached to a record of a program (LLA_REGI: the record's key as text)
+-- Notes attached to a record of a program (LLA_REGI: the record's key as text); a note
+-- belongs to the record's company, so the company's access rules hold for it too
 CREATE TABLE GN_NOTAS (
+    COD_EMPR SMALLINT NOT NULL,
     COD_PROG VARCHAR(20) NOT NULL,
     LLA_REGI VARCHAR(255) NOT NULL,
     COD_USUA VARCHAR(8) NOT NULL,
     FEC_NOTA TIMESTAMP NOT NULL,
     TEX_NOTA VARCHAR(4000),
-    CONSTRAINT PK_GN_NOTAS PRIMARY KEY (COD_PROG, LLA_REGI, COD_USUA, FEC_NOTA)
+    CONSTRAINT PK_GN_NOTAS PRIMARY KEY (COD_EMPR, COD_PROG, LLA_REGI, COD_USUA, FEC_NOTA)
 );

@@ -40,8 +40,8 @@ const QVector<ProviderDef>& ProviderCatalog::all() {
         {u"SPrvdrGnDivip"_s, u"GN_DIVIP"_s, {}, false},
         {u"DtsPError"_s, u"GN_ERROR"_s, {}, false},
         {u"DtsPGnUempr"_s, u"GN_UEMPR"_s, u"COD_USUA = :SESION_USUARIO"_s, false},
-        {u"SPrvdrGnNotas"_s, u"GN_NOTAS"_s, u"COD_PROG = :COD_PROG AND LLA_REGI = :LLA_REGI"_s,
-         true},
+        {u"SPrvdrGnNotas"_s, u"GN_NOTAS"_s,
+         u"COD_EMPR = :COD_EMPR AND COD_PROG = :COD_PROG AND LLA_REGI = :LLA_REGI"_s, true},
     };
     return providers;
 }

@@ -169,6 +169,7 @@ TEST_P(AdHocTest, StatementsSeeOnlyTheUsersCompaniesAndNoSecurityTable) {
     addContract(TestDatabase::foreignCompany(), foreignEmployee, u"C-0033"_s, u"A"_s);
     addWorker(TestDatabase::foreignCompany(), foreignEmployee, u"C-0033"_s);
     addWorker(1, 90000034, u"C-0034"_s);
+    addNote(TestDatabase::foreignCompany(), u"3;90000033"_s, u"E-0033"_s);
     const QString schema = GetParam() == appserver::Engine::Sqlite ? u"main"_s : u"public"_s;
     const QString leaky[] = {
         u"SELECT COD_EMPL FROM NM_PESUN"_s,
@@ -178,6 +179,8 @@ TEST_P(AdHocTest, StatementsSeeOnlyTheUsersCompaniesAndNoSecurityTable) {
         u"SELECT (SELECT MAX(COD_EMPL) FROM BI_EMPLE) AS M"_s,
         u"SELECT COD_EMPL FROM %1.NM_PESUN"_s.arg(schema),
         u"SELECT COUNT(*) AS N FROM %1.BI_EMPLE WHERE COD_EMPL = 90000033"_s.arg(schema),
+        u"SELECT TEX_NOTA FROM GN_NOTAS"_s,
+        u"SELECT COUNT(*) AS N FROM GN_NOTAS WHERE LLA_REGI LIKE '3;%'"_s,
     };
     const QString providers[] = {u"DtsPTemporal"_s, u"DtsPNmPesun"_s};
     const auto send = [&](const QString& provider, const QString& text) {

@@ -197,6 +197,12 @@ TEST_P(ProviderTest, ACompanyTheUserIsNotListedForIsRefused) {
               }),
               refused);
     EXPECT_EQ(serverErrorOf([&] {
+                  session->openProvider(u"SPrvdrGnNotas"_s, {{u"COD_EMPR"_s, foreign},
+                                                             {u"COD_PROG"_s, u"FrmNmPesun"_s},
+                                                             {u"LLA_REGI"_s, u"3;90000033"_s}});
+              }),
+              refused);
+    EXPECT_EQ(serverErrorOf([&] {
                   session->openProvider(
                       u"DtsPTemporal"_s, {{u"COD_EMPR"_s, foreign}},
                       u"SELECT COD_TTRA FROM BI_TIPTR WHERE COD_EMPR = :COD_EMPR"_s);

@@ -74,6 +74,19 @@ TEST_P(RowSecurityTest, AClerksOwnConnectionSeesAndChangesOnlyTheirCompanies) {
     EXPECT_EQ(lastError, u"42501"_s);
     EXPECT_EQ(clerkExec(u"INSERT INTO gn_uempr (cod_usua, cod_empr) VALUES (session_user, 3)"_s),
               -1);
+
+    // Notes belong to their record's company like the record.
+    addNote(3, u"3;90000043"_s, u"Nota de la empresa 3"_s);
+    EXPECT_EQ(clerkExec(u"SELECT COUNT(*) FROM gn_notas"_s), 0);
+    EXPECT_EQ(clerkExec(u"DELETE FROM gn_notas"_s), 0);
+    EXPECT_EQ(clerkExec(u"INSERT INTO gn_notas (cod_empr, cod_prog, lla_regi, cod_usua, fec_nota) "
+                        u"VALUES (3, 'FrmNmPesun', '3;90000043', session_user, now())"_s),
+              -1);
+    EXPECT_EQ(lastError, u"42501"_s);
+    EXPECT_EQ(database->value(u"SELECT COUNT(*) FROM GN_NOTAS WHERE COD_EMPR = 3"_s).toInt(), 1);
+    EXPECT_EQ(clerkExec(u"INSERT INTO gn_notas (cod_empr, cod_prog, lla_regi, cod_usua, fec_nota) "
+                        u"VALUES (1, 'FrmNmPesun', '1;90000041', session_user, now())"_s),
+              1);
 }
 
 // Every table with a company column, the demo data's and any added later, holds the clerk to

@@ -48,6 +48,12 @@ protected:
             u"INSERT INTO NM_CONTR (COD_EMPR, COD_EMPL, NRO_CONT, IND_ACTI) VALUES (?, ?, ?, ?)"_s,
             {company, employee, contract, active});
     }
+    void addNote(int company, const QString& key, const QString& text) {
+        database->exec(
+            u"INSERT INTO GN_NOTAS (COD_EMPR, COD_PROG, LLA_REGI, COD_USUA, FEC_NOTA, TEX_NOTA) "
+            u"VALUES (?, 'FrmNmPesun', ?, 'OTRO', '2024-03-01 08:30:00.000', ?)"_s,
+            {company, key, text});
+    }
     void addWorker(int company, double employee, const QString& contract) {
         database->exec(
             u"INSERT INTO NM_PESUN (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, COD_EMPL, NRO_CONT, "

@@ -204,13 +204,14 @@ TEST_F(ErrorHandlerTest, CellEditorsButtonsAndTheirDialogsHandARefusalToTheHandl
     kit::SClientDataSet noteRows(nullptr, u"SClntGnNotas"_s);
     noteRows.SetProviderName(kit::TVNotas::providerName);
     noteRows.SetRemoteServer(&connection);
+    noteRows.Params().CreateParam(u"COD_EMPR"_s, kit::FieldType::SmallInt).SetAsSmallInt(company);
     noteRows.Params().CreateParam(u"COD_PROG"_s, kit::FieldType::Text).SetAsString(u"PRUEBA"_s);
     noteRows.Params().CreateParam(u"LLA_REGI"_s, kit::FieldType::Text).SetAsString(u"1"_s);
     noteRows.Open();
     noteRows.BeforePost = [](kit::SClientDataSet&) {
         throw kit::EDatabaseError(u"Nota rechazada"_s);
     };
-    kit::NotasDialog notesDialog(noteRows, u"PRUEBA"_s, u"1"_s, database->user(), &window);
+    kit::NotasDialog notesDialog(noteRows, company, u"PRUEBA"_s, u"1"_s, database->user(), &window);
     notesDialog.show();
     notesDialog.texto()->setPlainText(u"Llamar al trabajador"_s);
     EXPECT_EQ(refusalOf([&] { QTest::mouseClick(notesDialog.botonAgregar(), Qt::LeftButton); }),

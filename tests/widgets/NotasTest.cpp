@@ -26,8 +26,8 @@ protected:
 
     QVariant storedNotes(const QString& key) {
         return database->value(
-            u"SELECT COUNT(*) FROM GN_NOTAS WHERE COD_PROG = ? AND LLA_REGI = ?"_s,
-            {u"FrmNmPesun"_s, key});
+            u"SELECT COUNT(*) FROM GN_NOTAS WHERE COD_EMPR = ? AND COD_PROG = ? AND LLA_REGI = ?"_s,
+            {company, u"FrmNmPesun"_s, key});
     }
 
     kit::TVNotas* notas = nullptr;
@@ -88,4 +88,21 @@ TEST_F(NotasTest, NotesAreKeptPerRecordAndOnlyTheirAuthorDeletesThem) {
         QTest::mouseClick(notas, Qt::LeftButton);
     }
     EXPECT_EQ(storedNotes(key).toInt(), 0);
+}
+
+// A note belongs to a company: records that have none cannot take notes.
+TEST_F(NotasTest, RecordsWithoutACompanyAreRefused) {
+    kit::SClientDataSet countries(nullptr, u"SClntGnPaise"_s);
+    countries.SetProviderName(u"SPrvdrGnPaise"_s);
+    countries.SetRemoteServer(&connection);
+    countries.Open();
+    kit::SDataSource countrySource;
+    countrySource.SetDataSet(&countries);
+    kit::TVNotas countryNotes(&window);
+    countryNotes.setObjectName(u"NotasPais"_s);
+    countryNotes.SetDataSource(&countrySource);
+    countryNotes.SetCampoLlave(u"COD_PAIS"_s);
+    EXPECT_EQ(errorOf([&] { countryNotes.mostrar(); }),
+              u"NotasPais: los registros no tienen empresa (COD_EMPR), a la que pertenecen sus "
+              u"notas"_s);
 }

@@ -21,10 +21,11 @@ constexpr int userColumn = 1;
 
 }  // namespace
 
-NotasDialog::NotasDialog(SClientDataSet& notas, const QString& programa, const QString& llave,
-                         const QString& usuario, QWidget* parent)
+NotasDialog::NotasDialog(SClientDataSet& notas, int empresa, const QString& programa,
+                         const QString& llave, const QString& usuario, QWidget* parent)
     : QDialog(parent),
       m_notas(notas),
+      m_empresa(empresa),
       m_programa(programa),
       m_llave(llave),
       m_usuario(usuario),
@@ -98,6 +99,7 @@ void NotasDialog::agregar() {
     if (texto.isEmpty() || m_usuario.isEmpty()) return;
     try {
         m_notas.Append();
+        m_notas.FieldByName(u"COD_EMPR"_s)->SetAsInteger(m_empresa);
         m_notas.FieldByName(u"COD_PROG"_s)->SetAsString(m_programa);
         m_notas.FieldByName(u"LLA_REGI"_s)->SetAsString(m_llave);
         m_notas.FieldByName(u"COD_USUA"_s)->SetAsString(m_usuario);

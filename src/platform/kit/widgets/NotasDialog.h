@@ -14,7 +14,7 @@ class SClientDataSet;
 class NotasDialog : public QDialog {
     Q_OBJECT
 public:
-    NotasDialog(SClientDataSet& notas, const QString& programa, const QString& llave,
+    NotasDialog(SClientDataSet& notas, int empresa, const QString& programa, const QString& llave,
                 const QString& usuario, QWidget* parent = nullptr);
 
     QTableWidget* lista() const { return m_lista; }
@@ -32,6 +32,7 @@ private:
     bool propia(int row) const;
 
     SClientDataSet& m_notas;
+    int m_empresa;
     QString m_programa;
     QString m_llave;
     QString m_usuario;

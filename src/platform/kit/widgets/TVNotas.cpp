@@ -55,16 +55,24 @@ void TVNotas::mostrar() {
             u"%1: falta la conexión con el servidor de aplicaciones"_s.arg(objectName()));
     const QString programa = m_nombreForma.isEmpty() ? window()->objectName() : m_nombreForma;
     const QString llave = llaveRegistro();
+    // A note belongs to its record's company: the server holds it to the user's companies.
+    const SField* company = dataSet->FindField(u"COD_EMPR"_s);
+    if (!company)
+        throw EWidgetError(
+            u"%1: los registros no tienen empresa (COD_EMPR), a la que pertenecen sus notas"_s.arg(
+                objectName()));
+    const int empresa = company->AsInteger();
 
     SClientDataSet notas(nullptr, u"SClntGnNotas"_s);
     notas.SetProviderName(providerName);
     notas.SetRemoteServer(dataSet->RemoteServer());
+    notas.Params().CreateParam(u"COD_EMPR"_s, FieldType::SmallInt).SetAsSmallInt(empresa);
     notas.Params().CreateParam(u"COD_PROG"_s, FieldType::Text).SetAsString(programa);
     notas.Params().CreateParam(u"LLA_REGI"_s, FieldType::Text).SetAsString(llave);
     notas.Open();
     notas.SortBy(u"FEC_NOTA"_s, false);
 
-    NotasDialog dialog(notas, programa, llave, m_usuario, window());
+    NotasDialog dialog(notas, empresa, programa, llave, m_usuario, window());
     dialog.setWindowTitle(m_tituloForma.isEmpty() ? u"Notas / Alertas"_s
                                                   : u"Notas / Alertas - "_s + m_tituloForma);
     DialogRunner::run(dialog);

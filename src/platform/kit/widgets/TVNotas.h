@@ -8,8 +8,8 @@
 namespace kit {
 
 // Notes button: the notes of the current record, newest first, kept in GN_NOTAS through the
-// provider SPrvdrGnNotas (parameters COD_PROG and LLA_REGI) of the record's own connection, one
-// row per note: program, record key, user, date and time, text.
+// provider SPrvdrGnNotas (parameters COD_EMPR, COD_PROG and LLA_REGI) of the record's own
+// connection, one row per note: company, program, record key, user, date and time, text.
 class TVNotas : public QToolButton {
     Q_OBJECT
 public:
