@@ -2,6 +2,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <cstdlib>
+#include <cstring>
 
 #include "HostError.h"
 #include "tools/CommandLine.h"
@@ -55,6 +57,9 @@ HostOptions HostOptions::parse(const QStringList& arguments) {
 QString HostOptions::takePassword() const {
     const QByteArray name = passwordVariable.toLocal8Bit();
     QString password = qEnvironmentVariable(name.constData());
+    // Unsetting only drops the entry; the text would stay where the process was started
+    // with it, which /proc/PID/environ still shows.
+    if (char* text = std::getenv(name.constData())) std::memset(text, 0, std::strlen(text));
     qunsetenv(name.constData());
     return password;
 }

@@ -16,6 +16,7 @@ struct HostOptions {
     static HostOptions parse(const QStringList& arguments);  // throws HostError
 
     // The password of passwordVariable, removed from the environment as it is read so that
-    // no program started later inherits it. Empty when the variable is not set.
+    // no program started later inherits it and the process's own environment no longer
+    // shows it. Empty when the variable is not set.
     QString takePassword() const;
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
 
 #include "app/host/HostError.h"
 #include "app/host/HostOptions.h"
@@ -61,4 +63,31 @@ TEST(HostOptionsTest, ThePasswordLeavesTheEnvironmentAsItIsRead) {
     EXPECT_EQ(options.takePassword(), u"Chasqui2024"_s);
     EXPECT_FALSE(qEnvironmentVariableIsSet("DIZ_PRUEBA_CLAVE"));
     EXPECT_TRUE(options.takePassword().isEmpty());
+}
+
+// What the process was started with is what /proc/PID/environ and `ps e` show to the user's
+// other programs: the password's text leaves that too. The test runs itself in a child
+// process started with the password in its environment.
+TEST(HostOptionsTest, ThePasswordLeavesTheEnvironmentTheProcessWasStartedWith) {
+    const QByteArray secret = "Chasqui2024";
+    if (qEnvironmentVariableIsSet("DIZ_PRUEBA_HIJO")) {
+        HostOptions options;
+        options.passwordVariable = u"DIZ_PRUEBA_CLAVE"_s;
+        EXPECT_EQ(options.takePassword(), QString::fromLatin1(secret));
+        QFile started(u"/proc/self/environ"_s);
+        ASSERT_TRUE(started.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(started.readAll().contains(secret));
+        return;
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"DIZ_PRUEBA_HIJO"_s, u"1"_s);
+    environment.insert(u"DIZ_PRUEBA_CLAVE"_s, QString::fromLatin1(secret));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {u"--gtest_filter=HostOptionsTest.ThePasswordLeavesTheEnvironmentTheProcess"
+                 u"WasStartedWith"_s});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
 }
