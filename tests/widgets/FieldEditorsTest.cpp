@@ -1,4 +1,9 @@
 #include <QCalendarWidget>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpontaneKeyEvent>
+#include <QWheelEvent>
 
 #include "WidgetFixture.h"
 #include "kit/KitError.h"
@@ -213,6 +218,67 @@ TEST_F(FieldEditorsTest, DropDownStoresTheEntryCutToTheFieldsWidth) {
     box.SetDataField(u"EPS_SITU"_s);
     box.SetItemIndex(0);
     EXPECT_EQ(field("EPS_SITU").AsString(), u"11"_s);
+}
+
+namespace {
+
+// One notch of the wheel down over the middle of a widget, delivered as the window system
+// delivers it (as QTest delivers keys): to the widget first, then to what holds it while
+// nobody takes it.
+void turnWheel(QWidget& widget) {
+    const QPointF at = QRectF(widget.rect()).center();
+    QWheelEvent wheel(at, widget.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    QApplication::instance()->notify(&widget, &wheel);
+}
+
+}  // namespace
+
+TEST_F(FieldEditorsTest, TheWheelScrollsThePanelPastAListTheUserIsNotIn) {
+    open();
+    QScrollArea panel(&window);
+    panel.resize(400, 200);
+    auto* content = new QWidget;
+    content->setMinimumSize(380, 2000);
+    auto* other = new QLineEdit(content);
+    kit::TDBComboBox situation(content);
+    situation.SetItems({u"10-ACTIVO"_s, u"12-BAJA"_s});
+    situation.SetDataSource(&source);
+    situation.SetDataField(u"EPS_SITU"_s);
+    kit::TDBCmbCodigoBox regime(content);
+    regime.SetItems({u"00-ESSALUD"_s, u"01-ESSALUD Y EPS"_s, u"02-PESQUEROS"_s});
+    regime.SetCodigos({u"00"_s, u"01"_s, u"02"_s});
+    regime.SetDataSource(&source);
+    regime.SetDataField(u"REG_ASES"_s);
+    situation.move(10, 40);
+    regime.move(10, 80);
+    panel.setWidget(content);
+    workers.Edit();
+    field("EPS_SITU").SetAsString(u"10"_s);
+    field("REG_ASES").SetAsString(u"01"_s);
+    showWindow();
+
+    struct Case {
+        QComboBox* list;
+        const char* field;
+        QString stepped;
+    };
+    const Case cases[] = {{&situation, "EPS_SITU", u"12"_s}, {&regime, "REG_ASES", u"02"_s}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        panel.verticalScrollBar()->setValue(0);
+        other->setFocus();
+        const QString before = field(c.field).AsString();
+        turnWheel(*c.list);
+        EXPECT_EQ(field(c.field).AsString(), before);
+        EXPECT_FALSE(c.list->hasFocus());
+        EXPECT_GT(panel.verticalScrollBar()->value(), 0) << "the panel scrolls instead";
+
+        c.list->setFocus();
+        turnWheel(*c.list);
+        EXPECT_EQ(field(c.field).AsString(), c.stepped) << "the list the user is in takes it";
+    }
 }
 
 TEST_F(FieldEditorsTest, RadioGroupStoresTheValueOfTheClickedItem) {

@@ -1,12 +1,23 @@
 #include "TVrCmbCodigo.h"
 
+#include <QWheelEvent>
+
 #include "WidgetError.h"
 
 using namespace Qt::StringLiterals;
 
 namespace kit {
 
-TVrCmbCodigo::TVrCmbCodigo(QWidget* parent) : QComboBox(parent) {}
+TVrCmbCodigo::TVrCmbCodigo(QWidget* parent) : QComboBox(parent) {
+    setFocusPolicy(Qt::StrongFocus);  // the wheel passing over does not step in
+}
+
+void TVrCmbCodigo::wheelEvent(QWheelEvent* event) {
+    if (hasFocus())
+        QComboBox::wheelEvent(event);
+    else
+        event->ignore();
+}
 
 QStringList TVrCmbCodigo::Items() const {
     QStringList items;
