@@ -74,6 +74,35 @@ TEST_P(RecordStoreTest, EveryTypeKeepsItsNullsAndItsValues) {
     EXPECT_EQ(fresh->FieldByName(u"OCU_PACI"_s)->AsInteger(), -1);
 }
 
+TEST_P(RecordStoreTest, AFixedWidthTextShowsWithoutItsPaddingAsReadAndAfterAnEdit) {
+    database->exec(
+        u"INSERT INTO NM_PESUN (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, COD_EMPL, NRO_CONT, "
+        "NIV_EDUC) VALUES ('PRUEBA', '2024-03-01 08:30:00.000', 'A', ?, 700005, 'F-1', 'Ñ')"_s,
+        {company});
+    auto records = workers();
+    records->Open();
+    ASSERT_TRUE(records->Locate(u"COD_EMPL"_s, 700005.0));
+    kit::SField& level = *records->FieldByName(u"NIV_EDUC"_s);
+    EXPECT_EQ(level.AsString(), u"Ñ"_s);
+
+    const struct {
+        QString typed;
+        QString shown;
+    } cases[] = {{u" "_s, u""_s}, {u"É"_s, u"É"_s}, {u"Ñ "_s, u"Ñ"_s}};
+    for (const auto& c : cases) {
+        records->Edit();
+        level.SetAsString(c.typed);
+        records->Post();
+        EXPECT_FALSE(level.IsNull()) << c.typed.toStdString();
+        EXPECT_EQ(level.AsString(), c.shown) << c.typed.toStdString();
+        EXPECT_EQ(level.Value().toString(), c.shown.leftJustified(2)) << c.typed.toStdString();
+    }
+    auto fresh = workers();
+    fresh->Open();
+    ASSERT_TRUE(fresh->Locate(u"COD_EMPL"_s, 700005.0));
+    EXPECT_EQ(fresh->FieldByName(u"NIV_EDUC"_s)->AsString(), u"Ñ"_s);
+}
+
 TEST_P(RecordStoreTest, LongTextsArriveWhole) {
     const QString address = QString(u"ÑANDÚ ÁREA "_s).repeated(23).left(255);
     database->exec(

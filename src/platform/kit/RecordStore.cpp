@@ -1,5 +1,6 @@
 #include "RecordStore.h"
 
+#include <QStringEncoder>
 #include <QVarLengthArray>
 #include <cstring>
 
@@ -19,17 +20,9 @@ bool isText(FieldType type) { return type == FieldType::Text || type == FieldTyp
 using Utf8 = QVarLengthArray<char, 256>;
 
 void toUtf8(QStringView text, Utf8& out) {
-    out.resize(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= 0x80) {
-            const QByteArray utf8 = text.toUtf8();
-            out.clear();
-            out.append(utf8.constData(), utf8.size());
-            return;
-        }
-        out[i] = static_cast<char>(c);
-    }
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    out.resize(encoder.requiredSpace(text.size()));
+    out.resize(encoder.appendToBuffer(out.data(), text) - out.data());
 }
 
 }  // namespace

@@ -97,6 +97,43 @@ void appendInteger(KeyBytes& out, qint64 number) {
     appendRaw(out, number);
 }
 
+// A searched value as a whole number or as a real; nullopt when it is not one. The usual
+// numeric types are read as they are: QVariant's conversion costs more than the lookup.
+std::optional<qint64> wholeNumber(const QVariant& value) {
+    switch (value.typeId()) {
+        case QMetaType::Int:
+            return *static_cast<const int*>(value.constData());
+        case QMetaType::LongLong:
+            return *static_cast<const qlonglong*>(value.constData());
+        case QMetaType::Double: {
+            const double real = *static_cast<const double*>(value.constData());
+            if (real != std::trunc(real)) return std::nullopt;
+            return static_cast<qint64>(real);
+        }
+        default: {
+            bool ok = false;
+            const qint64 number = value.toLongLong(&ok);
+            if (!ok) return std::nullopt;
+            return number;
+        }
+    }
+}
+
+std::optional<double> realNumber(const QVariant& value) {
+    switch (value.typeId()) {
+        case QMetaType::Double:
+            return *static_cast<const double*>(value.constData());
+        case QMetaType::Int:
+            return *static_cast<const int*>(value.constData());
+        default: {
+            bool ok = false;
+            const double real = value.toDouble(&ok);
+            if (!ok) return std::nullopt;
+            return real;
+        }
+    }
+}
+
 // A searched value in the field's terms; false when it cannot be of the field's type.
 bool appendWanted(KeyBytes& out, const SField& field, const QVariant& value) {
     if (value.isNull()) {
@@ -106,24 +143,14 @@ bool appendWanted(KeyBytes& out, const SField& field, const QVariant& value) {
     switch (field.DataType()) {
         case FieldType::SmallInt:
         case FieldType::Integer: {
-            if (value.typeId() == QMetaType::Double) {
-                const double real = value.toDouble();
-                if (real != std::trunc(real)) return false;
-                appendInteger(out, static_cast<qint64>(real));
-                return true;
-            }
-            bool ok = false;
-            const qint64 number = value.toLongLong(&ok);
-            if (!ok) return false;
-            appendInteger(out, number);
-            return true;
+            const auto number = wholeNumber(value);
+            if (number) appendInteger(out, *number);
+            return number.has_value();
         }
         case FieldType::Float: {
-            bool ok = false;
-            const double real = value.toDouble(&ok);
-            if (!ok) return false;
-            appendFloat(out, real);
-            return true;
+            const auto real = realNumber(value);
+            if (real) appendFloat(out, *real);
+            return real.has_value();
         }
         case FieldType::Text:
         case FieldType::FixedText:
@@ -191,18 +218,14 @@ bool isNumber(FieldType type) {
 // A searched value as the number a single numeric key is indexed by; nullopt when it cannot be
 // of the field's type.
 std::optional<double> wantedNumber(const SField& field, const QVariant& value) {
-    bool ok = false;
-    double number = 0;
+    std::optional<double> number;
     if (field.DataType() == FieldType::Float) {
-        number = value.toDouble(&ok);
-    } else if (value.typeId() == QMetaType::Double) {
-        number = value.toDouble();
-        ok = number == std::trunc(number);
-    } else {
-        number = double(value.toLongLong(&ok));
+        number = realNumber(value);
+    } else if (const auto whole = wholeNumber(value)) {
+        number = double(*whole);
     }
-    if (!ok) return std::nullopt;
-    return number == 0 ? 0 : number;  // -0 equals 0
+    if (number && *number == 0) number = 0;  // -0 equals 0
+    return number;
 }
 
 }  // namespace
