@@ -121,6 +121,18 @@ TEST_P(ConflictTest, EachReconcileChoiceDoesWhatItSays) {
     EXPECT_TRUE(mine->HasConflict());
     EXPECT_EQ(mine->KeepMyChanges(mine->ReconcileInfo()), 0);
     EXPECT_EQ(onServer(990403, u"NUM_CUSS"_s), u"MIO"_s);
+
+    // Keep mine is checked again: a row changed once more since the step read it refuses it
+    // again, and the next step, on the row as it is now, puts it through.
+    overtake(990404, u"DIR_SUN1"_s, u"NUM_CUSS"_s);
+    info = mine->ReconcileInfo();
+    set(*theirs, 990404, u"DIR_SUN1"_s, u"OTRA VEZ"_s);
+    EXPECT_EQ(mine->KeepMyChanges(info), 1);
+    EXPECT_TRUE(mine->HasConflict());
+    EXPECT_EQ(onServer(990404, u"NUM_CUSS"_s), u"ORIGINAL"_s);
+    EXPECT_EQ(mine->KeepMyChanges(mine->ReconcileInfo()), 0);
+    EXPECT_EQ(onServer(990404, u"NUM_CUSS"_s), u"MIO"_s);
+    EXPECT_EQ(onServer(990404, u"DIR_SUN1"_s), u"OTRA VEZ"_s);
 }
 
 TEST_P(ConflictTest, TheReconcileHandlerDecidesWhetherThePostGoesOn) {
