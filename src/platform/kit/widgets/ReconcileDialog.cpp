@@ -1,11 +1,15 @@
 #include "ReconcileDialog.h"
 
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "DialogRunner.h"
 #include "kit/SField.h"
@@ -34,6 +38,25 @@ QString explanationOf(const SClientDataSet::TReconcile& info) {
                        : u"Otro usuario eliminó este registro después de que usted lo leyera."_s;
 }
 
+// The table's size with every column's contents side by side and every row shown; measured
+// before the columns take their modes, which no longer size them by their contents.
+QSize wholeTableSize(QTableWidget& table) {
+    table.resizeColumnsToContents();
+    int width = 2 * table.frameWidth() + table.verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < table.columnCount(); ++column) width += table.columnWidth(column);
+    const int height = 2 * table.frameWidth() + table.horizontalHeader()->sizeHint().height() +
+                       table.rowCount() * table.verticalHeader()->defaultSectionSize();
+    return {width, height};
+}
+
+// As far as the screen allows: what does not fit is cut (values) or scrolled (rows).
+QSize boundedByScreen(const QSize& size, const QWidget* parent) {
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    return {std::clamp(size.width(), 560, available.width() * 9 / 10),
+            std::clamp(size.height(), 420, available.height() * 8 / 10)};
+}
+
 }  // namespace
 
 ReconcileDialog::ReconcileDialog(const SClientDataSet& dataSet,
@@ -52,8 +75,6 @@ ReconcileDialog::ReconcileDialog(const SClientDataSet& dataSet,
                                       u"En el servidor"_s});
     table->verticalHeader()->hide();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table->horizontalHeader()->setStretchLastSection(true);
     // The differing fields first: they are what the user must decide on.
     QVector<int> order;
     for (int i = 0; i < info.fields.size(); ++i)
@@ -68,6 +89,7 @@ ReconcileDialog::ReconcileDialog(const SClientDataSet& dataSet,
         const bool differs = info.differing.contains(info.fields.at(i));
         for (int column = 0; column < 3; ++column) {
             auto* item = new QTableWidgetItem(cells[column]);
+            item->setToolTip(cells[column]);
             if (differs) {
                 QFont font = item->font();
                 font.setBold(true);
@@ -94,7 +116,17 @@ ReconcileDialog::ReconcileDialog(const SClientDataSet& dataSet,
     layout->addWidget(explanation);
     layout->addWidget(table);
     layout->addWidget(buttons);
-    resize(560, 420);
+    const QSize whole = wholeTableSize(*table);
+    // The titles whole; the two values share the rest, a long one cut with its tooltip whole.
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    const QMargins margins = layout->contentsMargins();
+    const int width = whole.width() + margins.left() + margins.right();
+    resize(boundedByScreen(
+        {width, whole.height() + explanation->heightForWidth(whole.width()) +
+                    buttons->sizeHint().height() + 2 * std::max(0, layout->spacing()) +
+                    margins.top() + margins.bottom()},
+        parent));
 }
 
 void ReconcileDialog::Run(SClientDataSet& dataSet, QWidget* parent) {

@@ -1,0 +1,48 @@
+#include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTableWidget>
+
+#include "WidgetFixture.h"
+#include "kit/widgets/ReconcileDialog.h"
+
+using namespace Qt::StringLiterals;
+
+class ReconcileDialogTest : public WidgetFixture {};
+
+// The reconcile step of a worker record another user changed opens with every column whole
+// side by side: the field titles, long ones too, the clerk's values and the server's; a long
+// value is cut to the room left, and its tooltip holds it whole.
+TEST_F(ReconcileDialogTest, TheReconcileStepShowsTheTitlesAndBothValuesSideBySide) {
+    open();
+    field("DIR_SUN1").SetDisplayLabel(u"Dirección SUNAT del trabajador, primera línea"_s);
+    const QString where = u" WHERE COD_EMPR = ? AND COD_EMPL = ? AND NRO_CONT = ?"_s;
+    const QVariantList key{company, field("COD_EMPL").Value(), field("NRO_CONT").Value()};
+    const QString theirStreet = u"AV. "_s + QString(200, u'X');
+    database->exec(u"UPDATE NM_PESUN SET DIR_SUN1 = ?"_s + where, QVariantList{theirStreet} + key);
+    workers.Edit();
+    field("NUM_CUSS").SetAsString(u"MIO"_s);
+    EXPECT_FALSE(errorOf([&] { workers.Post(); }).isEmpty());
+    ASSERT_TRUE(workers.HasConflict());
+
+    showWindow();
+    kit::ReconcileDialog dialog(workers, workers.ReconcileInfo(), &window);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const auto* table = dialog.findChild<QTableWidget*>(u"campos"_s);
+    const QHeaderView* header = table->horizontalHeader();
+    EXPECT_FALSE(table->horizontalScrollBar()->isVisible());
+    EXPECT_LE(header->sectionViewportPosition(2) + header->sectionSize(2),
+              table->viewport()->width());
+    const QString title = field("DIR_SUN1").Title();
+    EXPECT_GE(header->sectionSize(0), table->fontMetrics().horizontalAdvance(title))
+        << "titles whole";
+    for (int column : {1, 2})
+        EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column)) << column;
+    EXPECT_LE(dialog.width(), dialog.screen()->availableGeometry().width());
+
+    const auto street = table->findItems(theirStreet.trimmed(), Qt::MatchExactly);
+    ASSERT_EQ(street.size(), 1);
+    EXPECT_EQ(street[0]->column(), 2);
+    EXPECT_EQ(street[0]->toolTip(), theirStreet.trimmed());
+}
