@@ -19,7 +19,10 @@ TEST_F(ReconcileDialogTest, TheReconcileStepShowsTheTitlesAndBothValuesSideBySid
     const QString where = u" WHERE COD_EMPR = ? AND COD_EMPL = ? AND NRO_CONT = ?"_s;
     const QVariantList key{company, field("COD_EMPL").Value(), field("NRO_CONT").Value()};
     const QString theirStreet = u"AV. "_s + QString(200, u'X');
-    database->exec(u"UPDATE NM_PESUN SET DIR_SUN1 = ?"_s + where, QVariantList{theirStreet} + key);
+    const QDateTime stamp(QDate(2026, 12, 24), QTime(10, 15, 42));
+    const QDateTime day(QDate(2008, 12, 1), QTime(0, 0));
+    database->exec(u"UPDATE NM_PESUN SET DIR_SUN1 = ?, ACT_HORA = ?, FEC_INRE = ?"_s + where,
+                   QVariantList{theirStreet, stamp, day} + key);
     workers.Edit();
     field("NUM_CUSS").SetAsString(u"MIO"_s);
     EXPECT_FALSE(errorOf([&] { workers.Post(); }).isEmpty());
@@ -45,4 +48,11 @@ TEST_F(ReconcileDialogTest, TheReconcileStepShowsTheTitlesAndBothValuesSideBySid
     ASSERT_EQ(street.size(), 1);
     EXPECT_EQ(street[0]->column(), 2);
     EXPECT_EQ(street[0]->toolTip(), theirStreet.trimmed());
+
+    // A stamp to the second, as two stamps a minute apart differ; a date as a date.
+    for (const QString& shown : {u"24/12/2026 10:15:42"_s, u"01/12/2008"_s}) {
+        const auto items = table->findItems(shown, Qt::MatchExactly);
+        ASSERT_FALSE(items.isEmpty()) << shown.toStdString();
+        EXPECT_EQ(items.last()->column(), 2);
+    }
 }

@@ -1,5 +1,6 @@
 #include "ReconcileDialog.h"
 
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -21,8 +22,13 @@ namespace {
 
 QString shown(const QVariant& value) {
     if (value.isNull()) return u"(vacío)"_s;
-    if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime().toString(u"dd/MM/yyyy HH:mm"_s);
+    // Down to what tells two stamps apart; a date without a time of day as a date.
+    if (value.typeId() == QMetaType::QDateTime) {
+        const QDateTime moment = value.toDateTime();
+        if (moment.time() == QTime(0, 0)) return moment.toString(u"dd/MM/yyyy"_s);
+        return moment.toString(moment.time().msec() ? u"dd/MM/yyyy HH:mm:ss.zzz"_s
+                                                    : u"dd/MM/yyyy HH:mm:ss"_s);
+    }
     return value.toString().trimmed();
 }
 
