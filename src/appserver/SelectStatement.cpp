@@ -24,6 +24,19 @@ const QSet<QString>& forbiddenWords() {
     return words;
 }
 
+// SQLite also reads a text in apostrophes as a name where only a name can stand.
+bool isName(const SqlToken& token) {
+    return token.kind == SqlToken::Kind::Word || token.kind == SqlToken::Kind::QuotedIdentifier ||
+           token.kind == SqlToken::Kind::String;
+}
+
+// A name as the engines read it: quotes taken off, doubled quotes made single.
+QString unquoted(const SqlToken& token, const QString& tokenText) {
+    if (token.kind == SqlToken::Kind::Word || tokenText.size() < 2) return tokenText;
+    const QChar close = tokenText.back();
+    return tokenText.mid(1, tokenText.size() - 2).replace(QString(2, close), QString(close));
+}
+
 }  // namespace
 
 SelectStatement SelectStatement::parse(const QString& text) {
@@ -31,11 +44,17 @@ SelectStatement SelectStatement::parse(const QString& text) {
     SelectStatement result;
     qsizetype end = -1;  // index of the trailing semicolon, if any
     QString firstWord;
+    const SqlToken* previous = nullptr;  // the last token that is no comment
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         const SqlToken& token = tokens.at(i);
         if (token.kind == SqlToken::Kind::Comment) continue;
         if (end >= 0) throw ServerError(u"Solo se admite una sentencia SELECT por consulta"_s);
         const QString tokenText = text.mid(token.begin, token.length);
+        if (token.kind == SqlToken::Kind::Symbol && tokenText == u"."_s && previous &&
+            isName(*previous))
+            result.qualifiers.append(
+                unquoted(*previous, text.mid(previous->begin, previous->length)).toUpper());
+        previous = &token;
         switch (token.kind) {
             case SqlToken::Kind::Semicolon:
                 end = i;

@@ -12,6 +12,8 @@ struct SelectStatement {
     QString numberedSql;     // the same with "$1", "$2"... (PostgreSQL's own placeholders)
     QStringList parameters;  // upper-case names, one per placeholder, in order
     QStringList words;       // upper-case bare words, to tell which tables it reads
+    // Upper-case names, quotes taken off, written before a "." (schemas, tables, aliases).
+    QStringList qualifiers;
 
     // Throws ServerError with the reason when the text is anything but one SELECT.
     static SelectStatement parse(const QString& text);

@@ -318,6 +318,7 @@ void SqlSession::readProviderOnce(const QString& providerName, const Params& par
     if (!embeddedClient)
         readOnly.emplace(m_connection->db(), m_connection->engine(),
                          adHoc ? ReadOnlyScope::Reader::Client : ReadOnlyScope::Reader::Server);
+    if (embeddedClient) SqliteClientConnection::refuseMainSchema(statement);
     QSqlDatabase& db = embeddedClient ? clientConnection().db() : m_connection->db();
     std::unique_ptr<EngineCursor> cursor;
     try {

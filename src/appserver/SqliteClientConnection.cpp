@@ -50,6 +50,12 @@ void SqliteClientConnection::createViews(const QVector<int>& companies) {
             u"CREATE TEMP VIEW \"%1\" AS SELECT * FROM main.\"%1\" WHERE %2"_s.arg(table, rows));
 }
 
+void SqliteClientConnection::refuseMainSchema(const SelectStatement& statement) {
+    if (statement.qualifiers.contains(u"MAIN"_s))
+        throw ServerError(
+            u"La consulta no puede nombrar el esquema main: nombre las tablas sin esquema"_s);
+}
+
 void SqliteClientConnection::installAuthorizer() {
     const QVariant handle = db().driver()->handle();
     sqlite3* connection =

@@ -6,6 +6,7 @@
 
 #include "appserver/DatabaseUrl.h"
 #include "appserver/ScopedConnection.h"
+#include "appserver/SelectStatement.h"
 #include "appserver/TableCatalog.h"
 
 namespace appserver {
@@ -23,6 +24,11 @@ public:
     SqliteClientConnection& operator=(const SqliteClientConnection&) = delete;
 
     QSqlDatabase& db() { return m_connection.db(); }
+
+    // Throws ServerError for a statement that names the main schema. The authorizer tells a
+    // read through a view by the view's name, which a WITH of the same name gives as well; a
+    // name without a schema always reaches the TEMP view.
+    static void refuseMainSchema(const SelectStatement& statement);
 
     // The outcome for one authorizer request (SQLITE_OK, SQLITE_DENY).
     int authorize(int action, const char* table, const char* database,

@@ -179,6 +179,10 @@ TEST_P(AdHocTest, StatementsSeeOnlyTheUsersCompaniesAndNoSecurityTable) {
         u"SELECT (SELECT MAX(COD_EMPL) FROM BI_EMPLE) AS M"_s,
         u"SELECT COD_EMPL FROM %1.NM_PESUN"_s.arg(schema),
         u"SELECT COUNT(*) AS N FROM %1.BI_EMPLE WHERE COD_EMPL = 90000033"_s.arg(schema),
+        u"WITH t AS (SELECT COD_EMPL FROM %1.NM_PESUN) SELECT COD_EMPL FROM t"_s.arg(schema),
+        u"WITH NM_PESUN AS (SELECT * FROM \"%1\".NM_PESUN) SELECT COD_EMPL FROM NM_PESUN"_s.arg(
+            schema),
+        u"SELECT x.COD_EMPL FROM (SELECT COD_EMPL FROM '%1' /* */ . NM_PESUN) x"_s.arg(schema),
         u"SELECT TEX_NOTA FROM GN_NOTAS"_s,
         u"SELECT COUNT(*) AS N FROM GN_NOTAS WHERE LLA_REGI LIKE '3;%'"_s,
     };
@@ -217,6 +221,7 @@ TEST_P(AdHocTest, StatementsSeeOnlyTheUsersCompaniesAndNoSecurityTable) {
         u"SELECT (SELECT COUNT(*) FROM GN_USUAR) AS N"_s,
         u"WITH u AS (SELECT COD_USUA FROM %1.GN_UEMPR) SELECT * FROM u"_s.arg(schema),
         u"SELECT COD_EMPR FROM NM_PESUN WHERE COD_EMPR IN (SELECT COD_EMPR FROM GN_UEMPR)"_s,
+        u"SELECT name, ncell FROM dbstat"_s,
     };
     for (const QString& provider : providers)
         for (const QString& text : secret)

@@ -77,3 +77,12 @@ TEST(SelectStatementTest, NamedParametersBecomePlaceholdersOutsideLiteralsAndCas
               "AND ACT_HORA > '10:30' AND COD_EMPL::text = ?"_s);
     EXPECT_TRUE(statement.words.contains(u"NM_DDSUF"_s));
 }
+
+// What stands before a ".", however it is quoted: how a statement names a schema.
+TEST(SelectStatementTest, QualifiersAreReadWithoutTheirQuotes) {
+    const SelectStatement statement = SelectStatement::parse(
+        u"SELECT e.COD_INTE, 'main.x' FROM \"Main\".BI_EMPLE e JOIN [main] /* */ . NM_CONTR c "
+        "ON c.COD_EMPL = e.COD_EMPL, 'ma''in'.T, `main`.U, 1.5 AS n"_s);
+    EXPECT_EQ(statement.qualifiers,
+              (QStringList{u"E"_s, u"MAIN"_s, u"MAIN"_s, u"C"_s, u"E"_s, u"MA'IN"_s, u"MAIN"_s}));
+}
