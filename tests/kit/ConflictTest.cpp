@@ -154,10 +154,17 @@ TEST_P(ConflictTest, TheReconcileHandlerDecidesWhetherThePostGoesOn) {
     EXPECT_EQ(afterPosts, 1);
     EXPECT_EQ(mine->FieldByName(u"NUM_CUSS"_s)->AsString().trimmed(), u"DE ELLOS"_s);
 
-    // Cancelling keeps the refusal.
+    // Cancelling keeps the refusal, and says that the change still waits.
     mine->OnReconcileError = [](kit::SClientDataSet&) {};
     set(*theirs, 990403, u"NUM_CUSS"_s, u"DE ELLOS"_s);
-    EXPECT_EQ(errorOf([&] { set(*mine, 990403, u"NUM_CUSS"_s, u"MIO"_s); }), changedByOther);
+    try {
+        set(*mine, 990403, u"NUM_CUSS"_s, u"MIO"_s);
+        ADD_FAILURE() << "the post went through";
+    } catch (const kit::EReconcileError& refusal) {
+        EXPECT_EQ(refusal.message(), changedByOther);
+        EXPECT_EQ(refusal.detail(),
+                  u"Su cambio sigue pendiente: puede conciliarlo más tarde o descartarlo."_s);
+    }
     EXPECT_EQ(afterPosts, 1);
     EXPECT_TRUE(mine->HasConflict());
 }

@@ -19,6 +19,9 @@ bool sameValue(const QVariant& a, const QVariant& b) {
     return a == b;
 }
 
+// Told with a refusal the user left pending in the reconcile step.
+const QString stillPending =
+    u"Su cambio sigue pendiente: puede conciliarlo más tarde o descartarlo."_s;
 const QString changeDropped =
     u"Se descartaron sus cambios: el registro quedó como está en el servidor"_s;
 
@@ -161,7 +164,8 @@ void SClientDataSet::offerReconcile(const std::function<QString()>& remaining) {
     m_changeDropped = false;
     OnReconcileError(*this);
     if (std::exchange(m_changeDropped, false)) throw EReconcileError(changeDropped);
-    if (const QString refusal = remaining(); !refusal.isEmpty()) throw EReconcileError(refusal);
+    if (const QString refusal = remaining(); !refusal.isEmpty())
+        throw EReconcileError(refusal, stillPending);
 }
 
 // A save sends only its own record: a change refused earlier stays pending with its error
