@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 
 #include "WidgetFixture.h"
+#include "kit/ErrorHandler.h"
 #include "kit/widgets/TVInfoAyuda.h"
 
 using namespace Qt::StringLiterals;
@@ -90,12 +91,20 @@ TEST_F(InfoAyudaTest, LabelsWithoutAStartableProgramStayPlainCaptions) {
     QCoreApplication::sendEvent(&enlazado, &leave);
     EXPECT_FALSE(enlazado.font().underline());
 
-    // A program gone since it was linked is reported; called here so the error does not
-    // unwind Qt's frames.
+    // A program gone since it was linked is reported through the kit's error handler.
     info.AsignarEventosMouseDown({&perdido}, {program});
     ASSERT_TRUE(QFile::remove(program));
-    EXPECT_EQ(errorOf([&] { info.abrir(&perdido); }),
-              u"No se pudo iniciar el programa "_s + program);
+    QStringList reported;
+    kit::setErrorHandler([&] {
+        try {
+            throw;
+        } catch (const std::exception& error) {
+            reported.append(QString::fromUtf8(error.what()));
+        }
+    });
+    QTest::mouseClick(&perdido, Qt::LeftButton);
+    kit::setErrorHandler({});
+    EXPECT_EQ(reported, QStringList{u"No se pudo iniciar el programa "_s + program});
 
     // Linking again with an empty path unlinks, and the label gets its own tip back.
     info.AsignarEventosMouseDown({&perdido, &enlazado}, {QString(), QString()});

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 
 #include "WidgetError.h"
+#include "kit/ErrorHandler.h"
 
 using namespace Qt::StringLiterals;
 
@@ -112,7 +113,7 @@ bool TVInfoAyuda::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (auto* label = qobject_cast<QLabel*>(watched); label && m_links.contains(label))
-            abrir(label);
+            guarded([&] { abrir(label); });
     }
     return QObject::eventFilter(watched, event);
 }
