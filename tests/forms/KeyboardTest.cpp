@@ -7,6 +7,7 @@
 #include "framework/FrameworkError.h"
 #include "framework/TVRDBQbe.h"
 #include "kit/widgets/DialogRunner.h"
+#include "kit/widgets/TVelmarDBgrid.h"
 
 using namespace Qt::StringLiterals;
 
@@ -307,6 +308,30 @@ TEST_F(KeyboardTest, EveryRecordEntryNamesAllItsKeysAsQtNamesThemInSpanish) {
     expected.sort();
     EXPECT_EQ(entries, expected);
     EXPECT_EQ(keysShown(*form->Imprimir1), u"Control+P"_s) << "the File menu names keys alike";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KeyboardTest, TabGoesFromTheMasterGridToTheRecordAndTheArrowsFromWorkerToWorker) {
+    open();
+    workers().First();
+    kit::TVelmarDBgrid* grid = form->DBGFrm;
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(workers().RecNo(), 2);
+
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QWidget* reached = QApplication::focusWidget();
+    ASSERT_TRUE(reached);
+    EXPECT_EQ(reached->objectName(), u"DBENRO_CONT"_s) << "the first field of the record";
+    EXPECT_EQ(workers().RecNo(), 2);
+
+    QTest::keyClick(reached, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(workers().RecNo(), 3);
 }
 
 }  // namespace

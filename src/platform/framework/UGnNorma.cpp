@@ -213,6 +213,9 @@ TfrmFormaMaestro::TfrmFormaMaestro(QWidget* parent)
     connect(DBGFrm, &kit::TVelmarDBgrid::ColumnLayoutChanged, this,
             [this] { m_columnasCambiadas = true; });
     DBGFrm->SetReadOnly(true);
+    // The arrows go from worker to worker; Tab goes on to the worker's record, as in the rest
+    // of the form, instead of through the grid's many columns.
+    DBGFrm->setTabKeyNavigation(false);
     DBGFrm->SetColorFilaA(QColor(255, 255, 255));
     DBGFrm->SetColorFilaB(QColor(238, 243, 250));
     DBGFrm->SetColorFoco(palette().color(QPalette::Highlight));
@@ -222,6 +225,7 @@ TfrmFormaMaestro::TfrmFormaMaestro(QWidget* parent)
     m_scrollBox->setObjectName(u"ScrollBox"_s);
     m_scrollBox->setWidgetResizable(true);
     m_scrollBox->setFrameShape(QFrame::NoFrame);
+    m_scrollBox->setFocusPolicy(Qt::NoFocus);  // Tab stops on the record's fields, not around them
     m_splitter->addWidget(DBGFrm);
     m_splitter->addWidget(m_scrollBox);
     m_splitter->setStretchFactor(0, 1);
