@@ -264,6 +264,12 @@ TEST_P(RefusedSaveTest, RefusedEditsWaitAndTheMenuReachesEachFromAnyRecord) {
               u"El registro tiene cambios sin guardar, y hay otros 2 cambios sin guardar o "
               u"rechazados por el servidor. ¿Desea guardarlos?"_s);
     EXPECT_EQ(form->CodigoEmpresa(), kCompany);
+    form->Conciliar1->trigger();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1].text,
+              u"Guarde o cancele el registro que está modificando antes de conciliar un cambio "
+              u"rechazado por el servidor"_s);
+    EXPECT_EQ(reconcileDialogs, 2);
     form->Cancelar1->trigger();
     EXPECT_EQ(workers().ChangeCount(), 2) << "cancelling that edit keeps what waits";
 

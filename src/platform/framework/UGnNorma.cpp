@@ -445,6 +445,10 @@ bool TfrmFormaMaestro::cambioDeEmpresaConfirmado() {
 
 void TfrmFormaMaestro::conciliarRegistro() {
     kit::SClientDataSet* dataSet = dtsFrm->DataSet();
+    if (dataSet && dataSet->Editing())
+        throw FrameworkError(
+            u"Guarde o cancele el registro que está modificando antes de conciliar un cambio "
+            u"rechazado por el servidor"_s);
     // A refused deletion or the current record first, else the first record refused.
     if (!dataSet || !(dataSet->CanReconcile() || dataSet->LocateConflict()))
         throw FrameworkError(u"No hay cambios rechazados por el servidor que conciliar"_s);
