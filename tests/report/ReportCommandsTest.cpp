@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -37,6 +38,27 @@ TEST_F(ReportTest, DirectPrintShowsNoDialogAndPrintsEveryPage) {
     form->Imprimir1->trigger();
     EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join(u", "_s).toStdString();
     EXPECT_TRUE(QFile::exists(path)) << "the File menu's print entry prints directly too";
+}
+
+TEST_F(ReportTest, WithoutAPrinterPrintingSaysSoAndAFileChosenAfterwardsIsPrinted) {
+    arrangeTwoWorkers();
+    open();
+    QPrinter& printer = form->Printer();
+    if (!printer.printerName().isEmpty()) GTEST_SKIP() << "this machine has a printer";
+    QStringList messages;
+    kit::ScopedDialogHook hook([&](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog)) messages.append(box->text());
+        return int(QMessageBox::Ok);
+    });
+    form->Imprimir1->trigger();
+    EXPECT_EQ(messages, QStringList{u"No hay ninguna impresora disponible"_s});
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"impreso.pdf"_s);
+    printer.setOutputFileName(path);
+    EXPECT_EQ(printer.outputFileName(), path) << "the printer takes the file chosen afterwards";
+    form->Imprimir1->trigger();
+    EXPECT_TRUE(QFile::exists(path));
 }
 
 TEST_F(ReportTest, EachPreviewPreparesTheReportAnew) {

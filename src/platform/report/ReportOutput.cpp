@@ -69,7 +69,14 @@ bool exportPdf(Report& report, const QString& path, const PdfDocumentInfo& info,
 
 bool printReport(Report& report, QPrinter& printer, const Progress& progress) {
     checkPrepared(report);
-    if (!printer.isValid()) throw ReportError(u"No hay ninguna impresora disponible"_s);
+    // A printer that fails to begin stays active and refuses every later setting, the output
+    // file too: one with nowhere to print (no printer, or a PDF without its file) is refused
+    // before that.
+    const bool sinDestino = printer.outputFormat() == QPrinter::PdfFormat
+                                ? printer.outputFileName().isEmpty()
+                                : printer.printerName().isEmpty();
+    if (!printer.isValid() || sinDestino)
+        throw ReportError(u"No hay ninguna impresora disponible"_s);
     printer.setFullPage(true);
     printer.setPageLayout(report.pageLayout());
     QPainter painter;
