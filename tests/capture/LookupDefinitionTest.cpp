@@ -139,11 +139,13 @@ TEST_F(LookupDefinitionTest, ShowsEveryRowUnderItsCaptionWithEmptySearchBoxes) {
         type("edtValor", u"20"_s);
         type("edtBusqueda", u"OBR"_s);
     });
-    QString caption, version, busqueda, valor;
+    QString caption, version, busqueda, valor, query;
     int rows = 0, column = -1;
     bool aceptar = false;
     lookup([&] {
         caption = dialog.windowTitle();
+        const auto& qbe = child<framework::TVRDBQbe>("VRDBQbe1");
+        query = qbe.text() + u" / "_s + qbe.toolTip();
         version = child<QLabel>("LblVersion").text();
         rows = cds().RecordCount();
         column = child<kit::TVrCmbCodigo>("CmbCampos").currentIndex();
@@ -160,6 +162,7 @@ TEST_F(LookupDefinitionTest, ShowsEveryRowUnderItsCaptionWithEmptySearchBoxes) {
     EXPECT_TRUE(busqueda.isEmpty());
     EXPECT_TRUE(valor.isEmpty());
     EXPECT_TRUE(aceptar);
+    EXPECT_EQ(query, u"Consulta / Consulta por ejemplo"_s);
 }
 
 TEST_F(LookupDefinitionTest, CriteriaFirstListOnlyTheMatchingRows) {

@@ -14,6 +14,7 @@
 #include "FormFixture.h"
 #include "framework/HostApplication.h"
 #include "framework/SessionVariables.h"
+#include "framework/TVRDBQbe.h"
 #include "kit/widgets/TVInfoAyuda.h"
 #include "kit/widgets/TVPField.h"
 #include "kit/widgets/TVelmarDBgrid.h"
@@ -199,6 +200,14 @@ TEST_F(FormCreationTest, FieldMenuLacksTheAuditLabelsAndTitlesEveryEntry) {
     EXPECT_TRUE(captions.contains(u"Nombre Régimen Laboral"_s));
     for (const QString& audit : {u"Usuario"_s, u"Código Empresa"_s, u"Fecha"_s, u"Operacion"_s})
         EXPECT_FALSE(captions.contains(audit)) << audit.toStdString();
+}
+
+TEST_F(FormCreationTest, TheQueryButtonsAreNamedAndTippedInSpanish) {
+    for (const framework::TVRDBQbe* query : {form->DBQbe1, form->VRDBQbeFamiliares}) {
+        SCOPED_TRACE(query->objectName().toStdString());
+        EXPECT_EQ(query->text(), u"Consulta"_s);
+        EXPECT_EQ(query->toolTip(), u"Consulta por ejemplo"_s);
+    }
 }
 
 TEST_F(FormCreationTest, BuscarColumnaSkipsColumnsWithoutFieldAndIgnoresCase) {

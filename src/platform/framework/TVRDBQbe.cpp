@@ -17,7 +17,7 @@ namespace framework {
 
 TVRDBQbe::TVRDBQbe(QWidget* parent) : QToolButton(parent) {
     setText(u"Consulta"_s);
-    setToolTip(u"Query By Example"_s);
+    setToolTip(u"Consulta por ejemplo"_s);
     setIcon(
         QIcon::fromTheme(u"edit-find"_s, style()->standardIcon(QStyle::SP_FileDialogContentsView)));
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
