@@ -155,6 +155,36 @@ TEST_P(RecordStoreTest, CodesWithManyDistinctValuesAreFoundAndOrdered) {
     }
 }
 
+TEST_P(RecordStoreTest, AColumnOfTensOfThousandsOfDistinctTextsIsReadSearchedAndOrdered) {
+    // T0 to T35999, then T1 to T4000 again: the repeats come after the column has stopped
+    // keeping its texts once.
+    auto texts = dataSet(u"DtsPTemporal"_s, false);
+    texts->SetCommandText(
+        database->engine() == appserver::Engine::Sqlite
+            ? u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
+              "SELECT i AS N, 'T' || (i % 36000) AS T FROM n ORDER BY i"_s
+            : u"SELECT i AS N, 'T' || (i % 36000) AS T FROM generate_series(1, 40000) AS i "
+              "ORDER BY i"_s);
+    texts->Open();
+    ASSERT_EQ(texts->RecordCount(), 40000);
+    const kit::SField& number = *texts->FieldByName(u"N"_s);
+    const kit::SField& text = *texts->FieldByName(u"T"_s);
+    for (const int n : {1, 32767, 32768, 32769, 35999, 36000, 36005, 40000})
+        EXPECT_EQ(texts->AsStringAt(n - 1, text), u"T%1"_s.arg(n % 36000)) << n;
+    for (const int n : {5, 4000, 33000, 35999}) {
+        ASSERT_TRUE(texts->Locate(u"T"_s, u"T%1"_s.arg(n))) << n;
+        EXPECT_EQ(number.AsInteger(), n) << "the first row holding the text";
+    }
+    EXPECT_FALSE(texts->Locate(u"T"_s, u"T36000"_s));
+
+    texts->SortBy(u"T"_s);
+    for (int row = 1; row < texts->RecordCount(); ++row)
+        ASSERT_LE(texts->AsStringAt(row - 1, text), texts->AsStringAt(row, text)) << row;
+    ASSERT_TRUE(texts->Locate(u"T"_s, u"T5"_s));
+    const int first = texts->RecNo();
+    EXPECT_EQ(texts->AsStringAt(first, text), u"T5"_s) << "its repeat stands next to it";
+}
+
 TEST_P(RecordStoreTest, ATextStoredOnceChangesForTheEditedRowOnly) {
     addManyWorkers();
     auto records = workers();

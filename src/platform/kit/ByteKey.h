@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <cstring>
 #include <functional>
 #include <string_view>
 
@@ -12,7 +13,12 @@ namespace kit {
 struct ByteKey {
     QByteArrayView bytes;
 
-    friend bool operator==(ByteKey a, ByteKey b) { return a.bytes == b.bytes; }
+    friend bool operator==(ByteKey a, ByteKey b) {
+        // Inline, unlike QByteArrayView's comparison: most keys are a few bytes long.
+        return a.bytes.size() == b.bytes.size() &&
+               (a.bytes.isEmpty() ||
+                std::memcmp(a.bytes.data(), b.bytes.data(), size_t(a.bytes.size())) == 0);
+    }
     friend size_t qHash(ByteKey key, size_t seed) noexcept {
         return std::hash<std::string_view>{}({key.bytes.data(), size_t(key.bytes.size())}) ^ seed;
     }

@@ -13,6 +13,10 @@ namespace kit {
 namespace {
 
 constexpr qsizetype kBlockBytes = 256 * 1024;
+// The texts a column keeps once while loading. A column with more (numbers of documents,
+// addresses) stops looking for equal ones: past the processor's caches each look-up would cost
+// more than the engine's read of the value, for little memory saved.
+constexpr qsizetype kMostShared = 32768;
 
 bool isText(FieldType type) { return type == FieldType::Text || type == FieldType::FixedText; }
 
@@ -65,15 +69,24 @@ QByteArrayView RecordStore::keep(QByteArrayView utf8) {
 }
 
 quint32 RecordStore::storeText(Column& column, QByteArrayView utf8) {
-    const bool shared = m_loading || m_texts == Texts::AlwaysShared;
+    const bool shared = !column.distinct && (m_loading || m_texts == Texts::AlwaysShared);
     if (shared) {
+        // Rows read in key order often repeat the previous row's code: no hash to compute.
+        if (column.lastShared != 0 && ByteKey{column.entries[column.lastShared]} == ByteKey{utf8})
+            return column.lastShared;
         const auto found = column.shared.constFind({utf8});
-        if (found != column.shared.cend()) return found.value();
+        if (found != column.shared.cend()) return column.lastShared = found.value();
     }
     const QByteArrayView kept = keep(utf8);
     const auto id = static_cast<quint32>(column.entries.size());
     column.entries.push_back(kept);
-    if (shared) column.shared.insert({kept}, id);
+    if (!shared) return id;
+    column.shared.insert({kept}, id);
+    column.lastShared = id;
+    if (m_texts == Texts::SharedWhileLoading && column.shared.size() >= kMostShared) {
+        column.distinct = true;
+        column.shared = {};
+    }
     return id;
 }
 

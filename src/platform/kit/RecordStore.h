@@ -75,6 +75,8 @@ private:
         std::vector<quint32> ids;             // of the texts, 0 for null
         std::vector<QByteArrayView> entries;  // the texts, in the blocks; entry 0 stands for null
         QHash<ByteKey, quint32> shared;       // text -> entry
+        bool distinct = false;                // most texts differ: none is looked for
+        quint32 lastShared = 0;               // the entry found or kept last, compared first
     };
 
     quint32 storeText(Column& column, QByteArrayView utf8);
