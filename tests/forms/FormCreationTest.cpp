@@ -372,3 +372,32 @@ TEST_F(FormCreationTest, AtItsDesignedSizeEveryCommandTheCompanyAndFiveRowsShow)
     expectSideBySide(*toolBar);
     expectSideBySide(*form->findChild<QStatusBar*>(u"StatusBarFrm"_s));
 }
+
+// A description or an address longer than its edit shows from its start, the whole of it in
+// the edit's tip, and takes the room a wider form gives it.
+TEST_F(FormCreationTest, LongTextsShowTheirStartTheWholeInTheTipAndGrowWithTheForm) {
+    const WorkerKey worker = arrangeWorker(
+        0, u"TIP_TRAB = 64, DIR_SUN1 = 'CALLE LAS CAMELIAS 333 URB. LOS JARDINES DE SAN ISIDRO'"_s);
+    open();
+    goTo(worker);
+    struct Case {
+        kit::TDBEdit* edit;
+        QWidget* tab;
+    };
+    const Case cases[] = {{form->DBEDtfDesTipTrab, form->TabSheet1},
+                          {form->DBEDIR_SUN1, form->TbShtDirecciones}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit->objectName().toStdString());
+        form->resize(839, 562);
+        showTab(c.tab);
+        QCoreApplication::processEvents();
+        const QString text = c.edit->text();
+        ASSERT_GT(c.edit->fontMetrics().horizontalAdvance(text), c.edit->width()) << "a long text";
+        EXPECT_EQ(c.edit->cursorPosition(), 0);
+        EXPECT_EQ(c.edit->toolTip(), text);
+        const int narrow = c.edit->width();
+        form->resize(1366, 768);
+        QCoreApplication::processEvents();
+        EXPECT_GT(c.edit->width(), narrow + 200);
+    }
+}
