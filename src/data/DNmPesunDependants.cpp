@@ -5,6 +5,8 @@
 using namespace Qt::StringLiterals;
 
 void TDtmNmPesun::wireDependants() {
+    // Read for the current worker and closed when another one is (QryNmPesunAfterScroll).
+    QryNmPesun->AddDetail(SClntNmddsuf, u"Direcciones DERECHOHABIENTES"_s);
     SClntNmddsuf->BeforeOpen = [this](kit::SClientDataSet& dataSet) {
         SClntNmddsufBeforeOpen(dataSet);
     };

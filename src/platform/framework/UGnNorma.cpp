@@ -299,7 +299,12 @@ TfrmFormaMaestro::~TfrmFormaMaestro() {
     disconnect(dtsFrm, nullptr, this, nullptr);
     disconnect(cmbEmpresa, nullptr, this, nullptr);
     DBGFrm->OnKeyPress = nullptr;
-    if (kit::SClientDataSet* dataSet = dtsFrm->DataSet()) dataSet->OnReconcileError = nullptr;
+    if (kit::SClientDataSet* dataSet = dtsFrm->DataSet()) {
+        dataSet->OnReconcileError = nullptr;
+        dataSet->BeforeScroll = nullptr;
+        for (const kit::SClientDataSet::TDetail& detail : dataSet->Details())
+            detail.dataSet->OnReconcileError = nullptr;
+    }
     // The worker dataset belongs to the module: it gets back the statement it came with.
     if (kit::SClientDataSet* dataSet = dtsFrm->DataSet(); dataSet && m_sentenciaTomada)
         dataSet->SetCommandText(m_sentenciaDiseno);
@@ -320,11 +325,20 @@ void TfrmFormaMaestro::FormCreate() {
     if (kit::SClientDataSet* dataSet = dtsFrm->DataSet(); dataSet && DBQbe1->Dataset() != dataSet)
         DBQbe1->SetDataset(dataSet);
 
-    // A save refused because somebody else changed the record is shown to the user at once.
-    if (kit::SClientDataSet* dataSet = dtsFrm->DataSet())
-        dataSet->OnReconcileError = [this](kit::SClientDataSet& refused) {
+    // A save refused because somebody else changed the record, or one of its details' rows,
+    // is shown to the user at once.
+    if (kit::SClientDataSet* dataSet = dtsFrm->DataSet()) {
+        const auto reconcile = [this](kit::SClientDataSet& refused) {
             kit::ReconcileDialog::Run(refused, this);
         };
+        dataSet->OnReconcileError = reconcile;
+        for (const kit::SClientDataSet::TDetail& detail : dataSet->Details())
+            detail.dataSet->OnReconcileError = reconcile;
+        // Another record drops the details read for this one: staying keeps the cursor.
+        dataSet->BeforeScroll = [this](kit::SClientDataSet& moving) {
+            if (!kit::resolveDetailsPendingChanges(moving, this)) Abort();
+        };
+    }
     construirMenuCampos();
     cargarEmpresas();
     mostrarEstado();
@@ -443,16 +457,29 @@ bool TfrmFormaMaestro::cambioDeEmpresaConfirmado() {
     return false;
 }
 
+// The details read for the current record first, then what needs no move: a refused
+// deletion or the current record; last the first record refused, which the cursor goes to.
+kit::SClientDataSet* TfrmFormaMaestro::porConciliar(kit::SClientDataSet& dataSet) {
+    QList<kit::SClientDataSet*> dataSets{&dataSet};
+    for (const kit::SClientDataSet::TDetail& detail : dataSet.Details())
+        dataSets.append(detail.dataSet);
+    for (const kit::SClientDataSet* candidate : std::as_const(dataSets))
+        if (candidate->Editing())
+            throw FrameworkError(
+                u"Guarde o cancele el registro que está modificando antes de conciliar un "
+                u"cambio rechazado por el servidor"_s);
+    if (dataSet.CanReconcile()) return &dataSet;
+    for (kit::SClientDataSet* detail : dataSets.sliced(1))
+        if (detail->CanReconcile() || detail->LocateConflict()) return detail;
+    return dataSet.LocateConflict() ? &dataSet : nullptr;
+}
+
 void TfrmFormaMaestro::conciliarRegistro() {
     kit::SClientDataSet* dataSet = dtsFrm->DataSet();
-    if (dataSet && dataSet->Editing())
-        throw FrameworkError(
-            u"Guarde o cancele el registro que está modificando antes de conciliar un cambio "
-            u"rechazado por el servidor"_s);
-    // A refused deletion or the current record first, else the first record refused.
-    if (!dataSet || !(dataSet->CanReconcile() || dataSet->LocateConflict()))
+    kit::SClientDataSet* refused = dataSet ? porConciliar(*dataSet) : nullptr;
+    if (!refused)
         throw FrameworkError(u"No hay cambios rechazados por el servidor que conciliar"_s);
-    kit::ReconcileDialog::Run(*dataSet, this);
+    kit::ReconcileDialog::Run(*refused, this);
 }
 
 void TfrmFormaMaestro::showEvent(QShowEvent* event) {

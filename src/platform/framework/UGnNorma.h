@@ -163,6 +163,9 @@ private:
     void buscar(const QString& text);
     bool cambioDeEmpresaConfirmado();
     void conciliarRegistro();
+    // The dataset, or one of its details, with a change refused for a conflict to reconcile
+    // now; none: nullptr.
+    kit::SClientDataSet* porConciliar(kit::SClientDataSet& dataSet);
     QString claveColumnas() const;
     void leerColumnas();
     void guardarColumnas();

@@ -150,6 +150,15 @@ public:
     // are saved with that record, in one transaction, all or nothing (a worker record and its
     // history rows); a refusal of them is reported after caption.
     void SaveWith(SClientDataSet* detail, const QString& linkFields, const QString& caption);
+    // A dataset read for the current record and dropped when the cursor moves or this dataset
+    // is read again (a worker's dependants): its pending changes are asked about before that,
+    // named to the user by caption.
+    struct TDetail {
+        SClientDataSet* dataSet;
+        QString caption;
+    };
+    void AddDetail(SClientDataSet* detail, const QString& caption);
+    const QList<TDetail>& Details() const { return m_details; }
     // Drops the linked rows recorded since the current record went into edit or insert, for
     // an edit that is cancelled; those of other records' refused changes wait with them.
     void CancelLinkedUpdates();
@@ -321,6 +330,7 @@ private:
     SClientDataSet* m_linked = nullptr;
     QStringList m_linkFields;
     QString m_linkCaption;
+    QList<TDetail> m_details;
     std::vector<int> m_linkedBefore;  // the linked rows pending when the edit began
     int m_current = -1;
     bool m_eof = true;

@@ -126,6 +126,10 @@ void SClientDataSet::SaveWith(SClientDataSet* detail, const QString& linkFields,
     m_linkCaption = caption;
 }
 
+void SClientDataSet::AddDetail(SClientDataSet* detail, const QString& caption) {
+    m_details.append({detail, caption});
+}
+
 int SClientDataSet::ApplyUpdates(int maxErrors) {
     checkActive();
     CheckBrowseMode();

@@ -28,9 +28,13 @@ QString questionText(bool editing, int pending) {
            u"rechazados por el servidor. ¿Desea guardarlos?"_s.arg(pending);
 }
 
-}  // namespace
+// A detail's question says whose changes they are.
+QString naming(const QString& caption, const QString& text) {
+    if (caption.isEmpty()) return text;
+    return u"%1: %2"_s.arg(caption, text.left(1).toLower() + text.mid(1));
+}
 
-bool resolvePendingChanges(SClientDataSet& dataSet, QWidget* parent) {
+bool resolveOwn(SClientDataSet& dataSet, QWidget* parent, const QString& caption) {
     if (!dataSet.Active()) return true;
     if (dataSet.Editing()) {
         dataSet.UpdateRecord();
@@ -44,7 +48,7 @@ bool resolvePendingChanges(SClientDataSet& dataSet, QWidget* parent) {
         editing && dataSet.UpdateStatus() != TUpdateStatus::usUnmodified ? pending - 1 : pending;
 
     QMessageBox question(QMessageBox::Question, parent ? parent->windowTitle() : QString(),
-                         questionText(editing, others),
+                         naming(caption, questionText(editing, others)),
                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
     question.button(QMessageBox::Yes)->setText(u"Guardar"_s);
     question.button(QMessageBox::No)->setText(u"Descartar"_s);
@@ -53,9 +57,10 @@ bool resolvePendingChanges(SClientDataSet& dataSet, QWidget* parent) {
         case QMessageBox::Yes:
             if (dataSet.Editing()) dataSet.Post();
             if (dataSet.ChangeCount() > 0 && dataSet.ApplyUpdates(-1) > 0)
-                throw EWidgetError(
+                throw EWidgetError(naming(
+                    caption,
                     u"El servidor rechazó algunos cambios, que siguen pendientes: concílielos o "
-                    u"descártelos"_s);
+                    u"descártelos"_s));
             return true;
         case QMessageBox::No:
             if (dataSet.Editing()) dataSet.Cancel();
@@ -64,6 +69,18 @@ bool resolvePendingChanges(SClientDataSet& dataSet, QWidget* parent) {
         default:
             return false;
     }
+}
+
+}  // namespace
+
+bool resolveDetailsPendingChanges(SClientDataSet& dataSet, QWidget* parent) {
+    for (const SClientDataSet::TDetail& detail : dataSet.Details())
+        if (!resolveOwn(*detail.dataSet, parent, detail.caption)) return false;
+    return true;
+}
+
+bool resolvePendingChanges(SClientDataSet& dataSet, QWidget* parent) {
+    return resolveDetailsPendingChanges(dataSet, parent) && resolveOwn(dataSet, parent, {});
 }
 
 }  // namespace kit
