@@ -5,6 +5,7 @@
 #include "data/DNmPesun.h"
 #include "framework/ErrorDisplay.h"
 #include "kit/widgets/DialogRunner.h"
+#include "kit/widgets/PendingChanges.h"
 #include "kit/widgets/TVNotas.h"
 #include "report/PreviewDialog.h"
 #include "report/ProgressFeedback.h"
@@ -37,6 +38,8 @@ void TFrmNmPesun::GenerarReporte(QObject* Sender) {
     }
     report::Report* reporte = rptPreview();
     if (!reporte) return;
+    // The report visits every worker, reading the dependants again: theirs are asked about first.
+    if (!kit::resolveDetailsPendingChanges(*DtmNmPesun.QryNmPesun, this)) return;
     const bool preview = Sender == spbPreview || Sender == Imprimir3;
     {
         report::ProgressFeedback feedback(this, u"Preparando el reporte…"_s);

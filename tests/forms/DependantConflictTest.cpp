@@ -1,8 +1,10 @@
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -226,16 +228,24 @@ TEST_P(DependantConflictTest, MovingToAnotherWorkerAsksFirstAndStayingKeepsTheWo
     EXPECT_EQ(storedAddress(), kMine);
 }
 
-// A company change, a refresh, a query and closing ask first; staying keeps the change, and
-// the menu reaches it from the worker's tab.
+// A company change, a refresh, a query, an export or a report (which visit every worker) and
+// closing ask first; staying keeps the change, and the menu reaches it from the worker's tab.
 TEST_P(DependantConflictTest, WhatWouldReadTheWorkersAgainAsksAboutTheDependantsChange) {
     arrange();
     leaveRefused(kTheirs);
     answer = QMessageBox::Cancel;
+    const QTemporaryDir folder;
+    const QString exported = folder.filePath(u"trabajadores.csv"_s);
     const std::pair<const char*, std::function<void()>> attempts[] = {
         {"a company change", [&] { selectCompany(kOtherCompany); }},
         {"a refresh", [&] { form->VNavegadorFrm->Button(kit::TNavigateBtn::nbRefresh)->click(); }},
         {"a query by example", [&] { form->Consultar1->trigger(); }},
+        {"an export with the dependants",
+         [&] {
+             EXPECT_FALSE(form->exportarCsv(exported));
+             EXPECT_FALSE(QFile::exists(exported));
+         }},
+        {"a report", [&] { QTest::mouseClick(form->spbPreview, Qt::LeftButton); }},
         {"closing", [&] { EXPECT_FALSE(form->close()); }},
     };
     for (const auto& [what, attempt] : attempts) {

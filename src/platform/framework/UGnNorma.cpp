@@ -717,6 +717,9 @@ bool TfrmFormaMaestro::exportar(ExportSink& sink) {
         if (column.Visible() && column.Field())
             columns.append({column.FieldName(), column.Title()});
     }
+    // Visiting each record drops the changes pending in the details read for the current one.
+    if (!m_export.details().isEmpty() && !kit::resolveDetailsPendingChanges(*dataSet, this))
+        return false;
     QProgressDialog progress(u"Exportando los registros…"_s, u"Cancelar"_s, 0, 100, this);
     progress.setObjectName(u"ProgresoExportacion"_s);
     progress.setWindowTitle(u"Exportar"_s);
