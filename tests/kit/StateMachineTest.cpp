@@ -137,6 +137,18 @@ TEST_P(StateMachineTest, ScrollingWalksTheRowsAndStopsAtTheEnds) {
     records->Prior();
     EXPECT_TRUE(records->Bof());
     EXPECT_EQ(records->RecNo(), 1);
+
+    // Found where it stands, the cursor does not scroll: what is read for the record stays.
+    take();
+    const QString contract = records->FieldByName(u"NRO_CONT"_s)->AsString();
+    records->First();
+    EXPECT_TRUE(records->Locate(u"COD_EMPL;NRO_CONT"_s,
+                                {records->FieldByName(u"COD_EMPL"_s)->Value(), contract}));
+    EXPECT_TRUE(records->locateText({u"NRO_CONT"_s}, contract));
+    EXPECT_EQ(records->RecNo(), 1);
+    EXPECT_EQ(take(), Events{});
+    records->Last();
+    EXPECT_EQ(take(), (Events{"BeforeScroll", "AfterScroll"}));
 }
 
 TEST_P(StateMachineTest, EditOnAnEmptyDataSetInsertsAndEmptyDeleteIsRefused) {

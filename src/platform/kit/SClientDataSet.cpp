@@ -189,6 +189,8 @@ bool SClientDataSet::IsEmpty() const {
 }
 
 void SClientDataSet::scrollTo(int row) {
+    // Found where it stands, the cursor does not move: nothing read for the record is dropped.
+    if (row == m_current) return;
     if (BeforeScroll) BeforeScroll(*this);
     m_current = row;
     calculateCurrent();
