@@ -1,4 +1,5 @@
 #include "KitFixture.h"
+#include "kit/EntryIds.h"
 
 using namespace Qt::StringLiterals;
 
@@ -156,26 +157,26 @@ TEST_P(RecordStoreTest, CodesWithManyDistinctValuesAreFoundAndOrdered) {
 }
 
 TEST_P(RecordStoreTest, AColumnOfTensOfThousandsOfDistinctTextsIsReadSearchedAndOrdered) {
-    // T0 to T35999, then T1 to T4000 again: the repeats come after the column has stopped
-    // keeping its texts once.
+    // T1 to T65999, then T0 to T4000 again: the column's ids outgrow one and two bytes, and the
+    // repeats come after the column has stopped keeping its texts once.
     auto texts = dataSet(u"DtsPTemporal"_s, false);
     texts->SetCommandText(
         database->engine() == appserver::Engine::Sqlite
-            ? u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
-              "SELECT i AS N, 'T' || (i % 36000) AS T FROM n ORDER BY i"_s
-            : u"SELECT i AS N, 'T' || (i % 36000) AS T FROM generate_series(1, 40000) AS i "
+            ? u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 70000) "
+              "SELECT i AS N, 'T' || (i % 66000) AS T FROM n ORDER BY i"_s
+            : u"SELECT i AS N, 'T' || (i % 66000) AS T FROM generate_series(1, 70000) AS i "
               "ORDER BY i"_s);
     texts->Open();
-    ASSERT_EQ(texts->RecordCount(), 40000);
+    ASSERT_EQ(texts->RecordCount(), 70000);
     const kit::SField& number = *texts->FieldByName(u"N"_s);
     const kit::SField& text = *texts->FieldByName(u"T"_s);
-    for (const int n : {1, 32767, 32768, 32769, 35999, 36000, 36005, 40000})
-        EXPECT_EQ(texts->AsStringAt(n - 1, text), u"T%1"_s.arg(n % 36000)) << n;
-    for (const int n : {5, 4000, 33000, 35999}) {
+    for (const int n : {1, 255, 256, 257, 32768, 32769, 65535, 65536, 65537, 66000, 66005, 70000})
+        EXPECT_EQ(texts->AsStringAt(n - 1, text), u"T%1"_s.arg(n % 66000)) << n;
+    for (const int n : {5, 4000, 40000, 65999}) {
         ASSERT_TRUE(texts->Locate(u"T"_s, u"T%1"_s.arg(n))) << n;
         EXPECT_EQ(number.AsInteger(), n) << "the first row holding the text";
     }
-    EXPECT_FALSE(texts->Locate(u"T"_s, u"T36000"_s));
+    EXPECT_FALSE(texts->Locate(u"T"_s, u"T66000"_s));
 
     texts->SortBy(u"T"_s);
     for (int row = 1; row < texts->RecordCount(); ++row)
@@ -240,3 +241,17 @@ TEST_P(RecordStoreTest, TheUpdateFindsTheRowByTheValuesAsRead) {
 }
 
 DIZ_ON_BOTH_ENGINES(RecordStoreTest);
+
+TEST(EntryIdsTest, IdsKeepTheirValuesWhenAnAppendOrAnAssignmentWidensThem) {
+    kit::EntryIds ids;
+    for (quint32 id = 0; id < 200; ++id) ids.push_back(id);
+    ids.set(7, 300);
+    ids.resize(250);
+    ids.set(249, 70000);
+    ids.push_back(5);
+    ASSERT_EQ(ids.size(), 251u);
+    for (size_t row = 0; row < 200; ++row) EXPECT_EQ(ids[row], row == 7 ? 300u : row) << row;
+    for (size_t row = 200; row < 249; ++row) EXPECT_EQ(ids[row], 0u) << "added rows hold null";
+    EXPECT_EQ(ids[249], 70000u);
+    EXPECT_EQ(ids[250], 5u);
+}

@@ -191,7 +191,7 @@ void RecordStore::appendRows(int count) {
     const size_t rows = size_t(m_rows + count);
     for (Column& c : m_columns) {
         if (isText(c.type)) {
-            c.ids.resize(rows, 0);
+            c.ids.resize(rows);
             continue;
         }
         c.nulls.resize(rows, true);
@@ -211,7 +211,7 @@ void RecordStore::setValues(int row, const appserver::Row& values) {
 void RecordStore::clearRow(int row) {
     for (Column& c : m_columns) {
         if (isText(c.type))
-            c.ids[size_t(row)] = 0;
+            c.ids.set(size_t(row), 0);
         else
             c.nulls[size_t(row)] = true;
     }
@@ -222,14 +222,14 @@ void RecordStore::setValue(int row, int column, const QVariant& value) {
     const auto at = size_t(row);
     if (isText(c.type)) {
         if (value.isNull()) {
-            c.ids[at] = 0;
+            c.ids.set(at, 0);
             return;
         }
         Utf8 utf8;
         toUtf8(value.toString(), utf8);
         const QByteArrayView bytes(utf8.constData(), utf8.size());
         if (c.ids[at] != 0 && c.entries[c.ids[at]] == bytes) return;
-        c.ids[at] = storeText(c, bytes);
+        c.ids.set(at, storeText(c, bytes));
         return;
     }
     c.nulls[at] = value.isNull();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ByteKey.h"
+#include "EntryIds.h"
 #include "appserver/RowSink.h"
 
 namespace kit {
@@ -72,7 +73,7 @@ private:
         std::vector<qint64> wallClocks;
         std::vector<QByteArray> blobs;
         std::vector<bool> nulls;              // of every type but the texts
-        std::vector<quint32> ids;             // of the texts, 0 for null
+        EntryIds ids;                         // of the texts, 0 for null
         std::vector<QByteArrayView> entries;  // the texts, in the blocks; entry 0 stands for null
         QHash<ByteKey, quint32> shared;       // text -> entry
         bool distinct = false;                // most texts differ: none is looked for
