@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -9,6 +10,7 @@
 #include "DialogScript.h"
 #include "framework/FrameworkError.h"
 #include "framework/TVRDBQbe.h"
+#include "support/TurnWheel.h"
 
 using namespace Qt::StringLiterals;
 using framework::TQbeDialog;
@@ -141,6 +143,20 @@ TEST_P(QbeTest, TheDialogFitsTheLongestTitleBesideWholeValueEdits) {
     EXPECT_GE(value->width(), value->sizeHint().width());
     EXPECT_GE(value->width(), value->fontMetrics().horizontalAdvance(value->placeholderText()));
     EXPECT_FALSE(dialog.findChild<QScrollArea*>()->horizontalScrollBar()->isVisible());
+}
+
+TEST_P(QbeTest, TheWheelScrollsTheFieldsPastTheirConditions) {
+    const QList<const kit::SField*> fields(workers->Fields().cbegin(), workers->Fields().cend());
+    TQbeDialog dialog(fields, {}, false);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QScrollBar* bar = dialog.findChild<QScrollArea*>()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "more fields than the dialog shows";
+    auto* condition = dialog.findChild<QComboBox*>(u"operador_COD_EMPL"_s);
+    const int chosen = condition->currentIndex();
+    turnWheel(*condition);
+    EXPECT_EQ(condition->currentIndex(), chosen);
+    EXPECT_GT(bar->value(), 0) << "the list of fields scrolls instead";
 }
 
 TEST_P(QbeTest, AValueOfTheWrongTypeIsExplainedAndTheDialogStaysOpen) {

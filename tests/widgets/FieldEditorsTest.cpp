@@ -2,8 +2,6 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSpontaneKeyEvent>
-#include <QWheelEvent>
 
 #include "WidgetFixture.h"
 #include "kit/KitError.h"
@@ -16,6 +14,7 @@
 #include "kit/widgets/TVPField.h"
 #include "kit/widgets/TVrCmbCodigo.h"
 #include "kit/widgets/TVrFecha.h"
+#include "support/TurnWheel.h"
 
 using namespace Qt::StringLiterals;
 using kit::TDataSetState;
@@ -219,21 +218,6 @@ TEST_F(FieldEditorsTest, DropDownStoresTheEntryCutToTheFieldsWidth) {
     box.SetItemIndex(0);
     EXPECT_EQ(field("EPS_SITU").AsString(), u"11"_s);
 }
-
-namespace {
-
-// One notch of the wheel down over the middle of a widget, delivered as the window system
-// delivers it (as QTest delivers keys): to the widget first, then to what holds it while
-// nobody takes it.
-void turnWheel(QWidget& widget) {
-    const QPointF at = QRectF(widget.rect()).center();
-    QWheelEvent wheel(at, widget.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QSpontaneKeyEvent::setSpontaneous(&wheel);
-    QApplication::instance()->notify(&widget, &wheel);
-}
-
-}  // namespace
 
 TEST_F(FieldEditorsTest, TheWheelScrollsThePanelPastAListTheUserIsNotIn) {
     open();

@@ -13,6 +13,7 @@
 
 #include "FrameworkError.h"
 #include "kit/widgets/DialogRunner.h"
+#include "kit/widgets/ListWheel.h"
 
 using namespace Qt::StringLiterals;
 
@@ -59,6 +60,7 @@ TQbeDialog::TQbeDialog(const QList<const kit::SField*>& fields,
                 field->IsText() && partialText ? QbeOperator::BeginsWith : QbeOperator::Equal};
         row.label->setBuddy(row.value);
         row.op->setObjectName(u"operador_"_s + row.fieldName);
+        kit::takeWheelOnlyInFocus(*row.op);
         row.value->setObjectName(u"valor_"_s + row.fieldName);
         row.valueTo->setObjectName(u"hasta_"_s + row.fieldName);
         for (const QbeOperator op : qbeOperatorsFor(*field))

@@ -1,13 +1,12 @@
 #include "TDBComboBox.h"
 
-#include <QWheelEvent>
-
+#include "ListWheel.h"
 #include "kit/ErrorHandler.h"
 
 namespace kit {
 
 TDBComboBox::TDBComboBox(QWidget* parent) : QComboBox(parent), FieldBinding(this) {
-    setFocusPolicy(Qt::StrongFocus);  // the wheel passing over does not step in
+    takeWheelOnlyInFocus(*this);
     m_link.OnDataChange = [this] { showField(); };
     m_link.OnStateChange = [this] { updateState(); };
     connect(this, &QComboBox::activated, this,
@@ -30,13 +29,6 @@ void TDBComboBox::SetItems(const QStringList& items) {
 void TDBComboBox::SetItemIndex(int index) {
     if (index < 0 || index >= count()) return;
     choose(index);
-}
-
-void TDBComboBox::wheelEvent(QWheelEvent* event) {
-    if (hasFocus())
-        QComboBox::wheelEvent(event);
-    else
-        event->ignore();
 }
 
 void TDBComboBox::choose(int index) {

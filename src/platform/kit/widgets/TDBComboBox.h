@@ -24,11 +24,6 @@ Q_SIGNALS:
     // A choice was written to the field.
     void Change();
 
-protected:
-    // Only the list the user is in takes the wheel: over any other the wheel scrolls the panel
-    // holding it and leaves the record's value alone.
-    void wheelEvent(QWheelEvent* event) override;
-
 private:
     void choose(int index);
     void showField();

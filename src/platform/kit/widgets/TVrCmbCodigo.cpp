@@ -1,23 +1,13 @@
 #include "TVrCmbCodigo.h"
 
-#include <QWheelEvent>
-
+#include "ListWheel.h"
 #include "WidgetError.h"
 
 using namespace Qt::StringLiterals;
 
 namespace kit {
 
-TVrCmbCodigo::TVrCmbCodigo(QWidget* parent) : QComboBox(parent) {
-    setFocusPolicy(Qt::StrongFocus);  // the wheel passing over does not step in
-}
-
-void TVrCmbCodigo::wheelEvent(QWheelEvent* event) {
-    if (hasFocus())
-        QComboBox::wheelEvent(event);
-    else
-        event->ignore();
-}
+TVrCmbCodigo::TVrCmbCodigo(QWidget* parent) : QComboBox(parent) { takeWheelOnlyInFocus(*this); }
 
 QStringList TVrCmbCodigo::Items() const {
     QStringList items;

@@ -26,11 +26,6 @@ public:
     // Chooses the entry of a code (compared without surrounding blanks); -1 when none has it.
     int indexOfCodigo(const QString& codigo) const;
 
-protected:
-    // Only the list the user is in takes the wheel: over any other the wheel scrolls the panel
-    // holding it and leaves the chosen entry alone.
-    void wheelEvent(QWheelEvent* event) override;
-
 private:
     QStringList m_codigos;
 };
