@@ -93,6 +93,15 @@ TEST_F(KeyboardTest, EscapeDropsWhatWasTypedThenCancelsTheEdit) {
 
     QTest::keyClick(form->DBENUM_CUSS, Qt::Key_Escape);
     EXPECT_EQ(workers().State(), kit::TDataSetState::dsBrowse);
+
+    // From the master grid too, where the focus stays after Ctrl+N there.
+    form->DBGFrm->setFocus();
+    QTest::keyClick(form->DBGFrm, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(workers().State(), kit::TDataSetState::dsInsert);
+    QTest::keyClick(form->DBGFrm, Qt::Key_Escape);
+    EXPECT_EQ(workers().State(), kit::TDataSetState::dsBrowse);
+    goTo(worker);
+    EXPECT_EQ(field("NUM_CUSS").AsString(), u"ANTERIOR"_s);
     EXPECT_EQ(field("HOR_JORN").AsInteger(), 8);
 }
 

@@ -220,7 +220,14 @@ TfrmFormaMaestro::TfrmFormaMaestro(QWidget* parent)
     DBGFrm->SetColorFilaB(QColor(238, 243, 250));
     DBGFrm->SetColorFoco(palette().color(QPalette::Highlight));
     DBGFrm->setMinimumHeight(90);
-    DBGFrm->OnKeyPress = [this](kit::TVelmarDBgrid&, QChar& key) { DBGFrmKeyPress(key); };
+    DBGFrm->OnKeyPress = [this](kit::TVelmarDBgrid&, QChar& key) {
+        DBGFrmKeyPress(key);
+        // The grid edits nothing itself: Esc there cancels the record, as the menu says.
+        if (key == QChar(char16_t(27)) && Cancelar1->isEnabled()) {
+            cancelarCambios();
+            key = QChar();
+        }
+    };
     m_scrollBox = new QScrollArea(m_splitter);
     m_scrollBox->setObjectName(u"ScrollBox"_s);
     m_scrollBox->setWidgetResizable(true);
