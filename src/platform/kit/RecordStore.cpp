@@ -13,10 +13,10 @@ namespace kit {
 namespace {
 
 constexpr qsizetype kBlockBytes = 256 * 1024;
-// The texts a column keeps once while loading. A column with more (numbers of documents,
-// addresses) stops looking for equal ones: past the processor's caches each look-up would cost
-// more than the engine's read of the value, for little memory saved.
-constexpr qsizetype kMostShared = 32768;
+// The texts a column has kept once while loading when it is judged: if nearly all of those it
+// read differed (numbers of documents), it stops looking for equal ones. Past the processor's
+// caches each look-up would cost more than the engine's read of the value, for no memory saved.
+constexpr qsizetype kJudgedAt = 32768;
 
 bool isText(FieldType type) { return type == FieldType::Text || type == FieldType::FixedText; }
 
@@ -71,6 +71,7 @@ QByteArrayView RecordStore::keep(QByteArrayView utf8) {
 quint32 RecordStore::storeText(Column& column, QByteArrayView utf8) {
     const bool shared = !column.distinct && (m_loading || m_texts == Texts::AlwaysShared);
     if (shared) {
+        ++column.looked;
         // Rows read in key order often repeat the previous row's code: no hash to compute.
         if (column.lastShared != 0 && ByteKey{column.entries[column.lastShared]} == ByteKey{utf8})
             return column.lastShared;
@@ -83,7 +84,8 @@ quint32 RecordStore::storeText(Column& column, QByteArrayView utf8) {
     if (!shared) return id;
     column.shared.insert({kept}, id);
     column.lastShared = id;
-    if (m_texts == Texts::SharedWhileLoading && column.shared.size() >= kMostShared) {
+    if (m_texts == Texts::SharedWhileLoading && column.shared.size() == kJudgedAt &&
+        column.looked - kJudgedAt < column.looked / 20) {
         column.distinct = true;
         column.shared = {};
     }

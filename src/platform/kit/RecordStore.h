@@ -76,7 +76,8 @@ private:
         EntryIds ids;                         // of the texts, 0 for null
         std::vector<QByteArrayView> entries;  // the texts, in the blocks; entry 0 stands for null
         QHash<ByteKey, quint32> shared;       // text -> entry
-        bool distinct = false;                // most texts differ: none is looked for
+        qsizetype looked = 0;                 // texts looked for in shared
+        bool distinct = false;                // nearly all texts differ: none is looked for
         quint32 lastShared = 0;               // the entry found or kept last, compared first
     };
 
