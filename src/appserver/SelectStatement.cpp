@@ -55,6 +55,8 @@ SelectStatement SelectStatement::parse(const QString& text) {
             result.qualifiers.append(
                 unquoted(*previous, text.mid(previous->begin, previous->length)).toUpper());
         previous = &token;
+        if (token.kind == SqlToken::Kind::String && !tokenText.startsWith(u'\''))
+            result.postgresTexts = true;
         switch (token.kind) {
             case SqlToken::Kind::Semicolon:
                 end = i;

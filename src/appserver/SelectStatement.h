@@ -14,6 +14,9 @@ struct SelectStatement {
     QStringList words;       // upper-case bare words, to tell which tables it reads
     // Upper-case names, quotes taken off, written before a "." (schemas, tables, aliases).
     QStringList qualifiers;
+    // A text written as only PostgreSQL reads it ($tag$...$tag$, E'...'), where SQLite reads
+    // code that the checks made on these tokens never saw.
+    bool postgresTexts = false;
 
     // Throws ServerError with the reason when the text is anything but one SELECT.
     static SelectStatement parse(const QString& text);

@@ -51,6 +51,10 @@ void SqliteClientConnection::createViews(const QVector<int>& companies) {
 }
 
 void SqliteClientConnection::refuseMainSchema(const SelectStatement& statement) {
+    if (statement.postgresTexts)
+        throw ServerError(
+            u"La consulta no puede usar textos entre $…$ ni E'…' en el archivo incrustado: "
+            u"escriba los textos entre apóstrofos"_s);
     if (statement.qualifiers.contains(u"MAIN"_s))
         throw ServerError(
             u"La consulta no puede nombrar el esquema main: nombre las tablas sin esquema"_s);

@@ -27,7 +27,8 @@ public:
 
     // Throws ServerError for a statement that names the main schema. The authorizer tells a
     // read through a view by the view's name, which a WITH of the same name gives as well; a
-    // name without a schema always reaches the TEMP view.
+    // name without a schema always reaches the TEMP view. A text written the PostgreSQL way is
+    // refused too: SQLite reads code there, which could name the schema unseen.
     static void refuseMainSchema(const SelectStatement& statement);
 
     // The outcome for one authorizer request (SQLITE_OK, SQLITE_DENY).

@@ -183,6 +183,11 @@ TEST_P(AdHocTest, StatementsSeeOnlyTheUsersCompaniesAndNoSecurityTable) {
         u"WITH NM_PESUN AS (SELECT * FROM \"%1\".NM_PESUN) SELECT COD_EMPL FROM NM_PESUN"_s.arg(
             schema),
         u"SELECT x.COD_EMPL FROM (SELECT COD_EMPL FROM '%1' /* */ . NM_PESUN) x"_s.arg(schema),
+        // PostgreSQL's dollar-quoted and escaped texts are code to SQLite.
+        u"WITH t AS (SELECT $q$ AS z, COD_EMPL FROM %1.NM_PESUN) SELECT COD_EMPL FROM t -- $q$"_s
+            .arg(schema),
+        u"WITH e(E) AS (VALUES (1)), t AS (SELECT E'\\', p.COD_EMPL FROM e, %1.NM_PESUN p) "
+        "SELECT COD_EMPL FROM t --'"_s.arg(schema),
         u"SELECT TEX_NOTA FROM GN_NOTAS"_s,
         u"SELECT COUNT(*) AS N FROM GN_NOTAS WHERE LLA_REGI LIKE '3;%'"_s,
     };

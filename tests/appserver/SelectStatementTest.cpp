@@ -86,3 +86,19 @@ TEST(SelectStatementTest, QualifiersAreReadWithoutTheirQuotes) {
     EXPECT_EQ(statement.qualifiers,
               (QStringList{u"E"_s, u"MAIN"_s, u"MAIN"_s, u"C"_s, u"E"_s, u"MA'IN"_s, u"MAIN"_s}));
 }
+
+// Where PostgreSQL reads a dollar-quoted or an escaped text, SQLite reads code.
+TEST(SelectStatementTest, TextsThatOnlyPostgresqlReadsAsTextsAreTold) {
+    const struct {
+        const char* text;
+        bool postgresTexts;
+    } cases[] = {
+        {"SELECT 'a$q$b', a$q$, 'E''x', NAME 'x' FROM t", false},
+        {"SELECT $q$x$q$", true},
+        {"SELECT $$x$$", true},
+        {"SELECT e'x\\'y'", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SelectStatement::parse(QString::fromUtf8(c.text)).postgresTexts, c.postgresTexts)
+            << c.text;
+}
