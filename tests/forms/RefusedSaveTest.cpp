@@ -161,6 +161,10 @@ TEST_P(RefusedSaveTest, ADeletionOvertakenByAnotherClerkWaitsForTheReconcileStep
     EXPECT_EQ(workers().RecordCount(), before - 1);
     EXPECT_EQ(workers().ChangeCount(), 1);
     EXPECT_EQ(storedCount(), 1);
+    ASSERT_TRUE(dm->SClntNmddsuf->Active());
+    EXPECT_EQ(dm->SClntNmddsuf->Params().ParamByName(u"COD_EMPL"_s)->AsFloat(),
+              field("COD_EMPL").AsFloat())
+        << "the dependants shown are the current worker's";
 
     // A refresh would drop the waiting deletion: it asks, in words a clerk reads.
     answer = QMessageBox::Cancel;

@@ -419,7 +419,16 @@ void SClientDataSet::Delete() {
     m_eof = m_bof = m_records.empty();
     calculateCurrent();
     notifyDataChange(nullptr);
-    if (m_autoApply && previous != TUpdateStatus::usInserted) applyDeletion(position, previous);
+    if (m_autoApply && previous != TUpdateStatus::usInserted) {
+        try {
+            applyDeletion(position, previous);
+        } catch (...) {
+            // The cursor moved (a refusal left waiting) or came back: what is read for the
+            // current record follows it.
+            if (AfterScroll) AfterScroll(*this);
+            throw;
+        }
+    }
     if (AfterDelete) AfterDelete(*this);
     if (AfterScroll) AfterScroll(*this);
 }
