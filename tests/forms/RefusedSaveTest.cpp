@@ -183,6 +183,9 @@ TEST_P(RefusedSaveTest, ADeletionOvertakenByAnotherClerkWaitsForTheReconcileStep
     ASSERT_EQ(reconcileTexts.size(), 2);
     EXPECT_EQ(workers().ChangeCount(), 0);
     EXPECT_EQ(workers().RecordCount(), before);
+    EXPECT_EQ(dm->SClntNmddsuf->Params().ParamByName(u"COD_EMPL"_s)->AsFloat(),
+              field("COD_EMPL").AsFloat())
+        << "the dependants shown are those of the record that came back";
     goTo(worker);
     EXPECT_EQ(field("NUM_CUSS").AsString().trimmed(), u"DE OTRO"_s);
 

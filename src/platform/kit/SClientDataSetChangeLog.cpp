@@ -427,6 +427,9 @@ void SClientDataSet::takeRow(Record& record, const appserver::Row& theirs) {
 
 void SClientDataSet::TakeServerValues(const TReconcile& info) {
     if (!isReconcilable(info)) return;
+    // A deletion that comes back, or a record the server no longer has, moves the cursor.
+    const bool scrolls = info.deletion >= 0 ? info.theirs.has_value() : !info.theirs;
+    if (scrolls && BeforeScroll) BeforeScroll(*this);
     if (info.deletion >= 0) {
         Record record = m_deleted[static_cast<size_t>(info.deletion)];
         m_deleted.erase(m_deleted.begin() + info.deletion);
@@ -456,6 +459,7 @@ void SClientDataSet::TakeServerValues(const TReconcile& info) {
     dropIndexes();
     calculateCurrent();
     notifyDataChange(nullptr);
+    if (scrolls && AfterScroll) AfterScroll(*this);
 }
 
 // The rows recorded with a master's change that was dropped go with it.
