@@ -200,6 +200,30 @@ TEST_P(RefusedSaveTest, ADeletionOvertakenByAnotherClerkWaitsForTheReconcileStep
     EXPECT_EQ(workers().RecordCount(), before - 1);
 }
 
+// An edit of a worker another clerk deleted meanwhile, taken as the server has it: the worker
+// goes, and the form shows the next one with that one's dependants.
+TEST_P(RefusedSaveTest, AnEditOfAWorkerDeletedMeanwhileTakenFromTheServerShowsTheNextOne) {
+    const WorkerKey worker = arrangeWorker(1, u"NUM_CUSS = 'ORIGINAL'"_s);
+    open();
+    goTo(worker);
+    const int before = workers().RecordCount();
+    database->exec(
+        u"DELETE FROM NM_PESUN WHERE COD_EMPR = 1 AND COD_EMPL = ? AND TRIM(NRO_CONT) = ?"_s,
+        {worker.employee, worker.contract});
+    const kit::ScopedDialogHook reconcile([](QDialog& dialog) {
+        return qobject_cast<kit::ReconcileDialog*>(&dialog) ? int(kit::ReconcileDialog::TakeTheirs)
+                                                            : int(QMessageBox::Ok);
+    });
+    workers().Edit();
+    field("NUM_CUSS").SetAsString(u"MIO"_s);
+    framework::ErrorDisplay::Run([this] { workers().Post(); });
+    EXPECT_EQ(workers().RecordCount(), before - 1);
+    EXPECT_EQ(workers().ChangeCount(), 0);
+    ASSERT_TRUE(dm->SClntNmddsuf->Active());
+    EXPECT_EQ(dm->SClntNmddsuf->Params().ParamByName(u"COD_EMPL"_s)->AsFloat(),
+              field("COD_EMPL").AsFloat());
+}
+
 // Two edits another clerk overtook wait while the clerk goes on: another record saves, a
 // refresh and a company change say what waits, a save of what waits leaves it waiting, and
 // the menu reaches each refused edit from whichever record is current.
