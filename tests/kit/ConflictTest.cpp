@@ -100,10 +100,13 @@ TEST_P(ConflictTest, EachReconcileChoiceDoesWhatItSays) {
     EXPECT_TRUE(info.differing.contains(u"DIR_SUN1"_s));
     EXPECT_TRUE(info.differing.contains(u"NUM_CUSS"_s));
     EXPECT_FALSE(info.differing.contains(u"COD_EMPL"_s));
+    EXPECT_EQ(mine->FindKey(u"DIR_SUN1"_s, u"DE ELLOS"_s), -1);
     EXPECT_EQ(mine->KeepMyChanges(info), 0);
     EXPECT_EQ(onServer(990401, u"NUM_CUSS"_s), u"MIO"_s);
     EXPECT_EQ(onServer(990401, u"DIR_SUN1"_s), u"DE ELLOS"_s);
     EXPECT_EQ(mine->ChangeCount(), 0);
+    EXPECT_EQ(mine->FindKey(u"DIR_SUN1"_s, u"DE ELLOS"_s), mine->RecNo() - 1)
+        << "their value taken in is found";
 
     // Take theirs: the record shows the server's values and nothing waits.
     overtake(990402, u"NUM_CUSS"_s, u"NUM_CUSS"_s);

@@ -397,6 +397,7 @@ int SClientDataSet::KeepMyChanges(const TReconcile& info) {
             if (sameValue(values.at(column), read.at(column))) values[column] = info.theirs->at(i);
         }
         m_store->setValues(record.row, values);
+        dropIndexes();  // their values are searched from now on
         m_originals[record.row] = withTheirs(record, *info.theirs);
     } else if (info.theirs) {
         m_originals[record.row] = withTheirs(record, *info.theirs);
