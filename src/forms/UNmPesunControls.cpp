@@ -181,7 +181,7 @@ bool TFrmNmPesun::teclaDetalle(QWidget& widget, QKeyEvent& event) {
             if (auto* edit = qobject_cast<QLineEdit*>(&widget); edit && edit->isModified())
                 return false;
             if (!plain || !DtmNmPesun.QryNmPesun->Editing()) return false;
-            DtmNmPesun.QryNmPesun->Cancel();
+            framework::ErrorDisplay::Run([this] { DtmNmPesun.QryNmPesun->Cancel(); });
             return true;
         }
         default:
