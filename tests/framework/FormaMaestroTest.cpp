@@ -117,6 +117,21 @@ protected:
             if (action->text() == caption) return action;
         return nullptr;
     }
+
+    static inline const QString whereKey =
+        u" WHERE COD_EMPR = ? AND COD_EMPL = ? AND NRO_CONT = ?"_s;
+    // The form's first worker with SCT_SALU '0' on the server, read again and current; its key.
+    QVariantList firstWorkerWithoutSctSalud(kit::SClientDataSet& workers) {
+        EXPECT_FALSE(workers.IsEmpty());
+        const QVariantList key{workers.FieldByName(u"COD_EMPR"_s)->Value(),
+                               workers.FieldByName(u"COD_EMPL"_s)->Value(),
+                               workers.FieldByName(u"NRO_CONT"_s)->Value()};
+        database->exec(u"UPDATE NM_PESUN SET SCT_SALU = '0'"_s + whereKey, key);
+        workers.Close();
+        workers.Open();
+        EXPECT_TRUE(workers.Locate(u"COD_EMPR;COD_EMPL;NRO_CONT"_s, key));
+        return key;
+    }
 };
 
 TEST_P(FormaMaestroTest, TheCompanySelectorListsOnlyTheCompaniesOfTheSessionUser) {
@@ -225,22 +240,15 @@ TEST_P(FormaMaestroTest, ARefusedSaveIsReconciledAndACompanyChangeAsksFirst) {
     form.show();
     ASSERT_EQ(form.CodigoEmpresa(), 1);
     kit::SClientDataSet& workers = form.QryNmPesun;
-    ASSERT_FALSE(workers.IsEmpty());
-    const QVariantList key{workers.FieldByName(u"COD_EMPR"_s)->Value(),
-                           workers.FieldByName(u"COD_EMPL"_s)->Value(),
-                           workers.FieldByName(u"NRO_CONT"_s)->Value()};
-    const QString where = u" WHERE COD_EMPR = ? AND COD_EMPL = ? AND NRO_CONT = ?"_s;
-    database->exec(u"UPDATE NM_PESUN SET SCT_SALU = '0'"_s + where, key);
-    workers.Close();
-    workers.Open();
-    ASSERT_TRUE(workers.Locate(u"COD_EMPR;COD_EMPL;NRO_CONT"_s, key));
+    const QVariantList key = firstWorkerWithoutSctSalud(workers);
+    ASSERT_FALSE(HasFailure());
     const auto onServer = [&](const QString& column) {
-        return database->value(u"SELECT %1 FROM NM_PESUN"_s.arg(column) + where, key)
+        return database->value(u"SELECT %1 FROM NM_PESUN"_s.arg(column) + whereKey, key)
             .toString()
             .trimmed();
     };
     const auto stampedBehind = [&](const QString& user) {
-        database->exec(u"UPDATE NM_PESUN SET ACT_USUA = ?"_s + where, QVariantList{user} + key);
+        database->exec(u"UPDATE NM_PESUN SET ACT_USUA = ?"_s + whereKey, QVariantList{user} + key);
     };
     const auto postMine = [&](const QString& sctr) {
         workers.Edit();
@@ -371,15 +379,8 @@ TEST_P(FormaMaestroTest, ACompanyChangeWithAnUnsavedRecordAsksAndKeepsWhatTheCle
         FormaDePrueba form(datos);
         form.show();
         kit::SClientDataSet& workers = form.QryNmPesun;
-        ASSERT_FALSE(workers.IsEmpty());
-        const QVariantList key{workers.FieldByName(u"COD_EMPR"_s)->Value(),
-                               workers.FieldByName(u"COD_EMPL"_s)->Value(),
-                               workers.FieldByName(u"NRO_CONT"_s)->Value()};
-        const QString where = u" WHERE COD_EMPR = ? AND COD_EMPL = ? AND NRO_CONT = ?"_s;
-        database->exec(u"UPDATE NM_PESUN SET SCT_SALU = '0'"_s + where, key);
-        workers.Close();
-        workers.Open();
-        ASSERT_TRUE(workers.Locate(u"COD_EMPR;COD_EMPL;NRO_CONT"_s, key));
+        const QVariantList key = firstWorkerWithoutSctSalud(workers);
+        ASSERT_FALSE(HasFailure());
         workers.Edit();
         workers.FieldByName(u"SCT_SALU"_s)->SetAsString(u"2"_s);
         QStringList asked;
@@ -393,7 +394,7 @@ TEST_P(FormaMaestroTest, ACompanyChangeWithAnUnsavedRecordAsksAndKeepsWhatTheCle
         EXPECT_EQ(form.CodigoEmpresa(), c.companyAfter);
         EXPECT_EQ(framework::HostApplication::instance().Tag(), c.companyAfter);
         const QString stored = QString::fromUtf16(c.stored);
-        EXPECT_EQ(database->value(u"SELECT SCT_SALU FROM NM_PESUN"_s + where, key).toString(),
+        EXPECT_EQ(database->value(u"SELECT SCT_SALU FROM NM_PESUN"_s + whereKey, key).toString(),
                   stored);
         if (c.companyAfter == 1) {
             EXPECT_EQ(workers.State(), kit::TDataSetState::dsEdit) << "staying keeps the edit";
