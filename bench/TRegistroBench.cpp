@@ -99,14 +99,13 @@ TRegistroVerdict verdictOf(kit::SDCOMConnection& connection, kit::SClientDataSet
     TRegistroVerdict verdict;
     for (int row = 0; row < data.workers.rowCount(); ++row) {
         const tregistro::Subject record = tregistro::Subject::of(data, settings, row);
-        const qint64 id = qRound64(data.workers.value(row, employee).toDouble());
+        const qint64 id = qRound64(data.workers.cell(row, employee).toDouble());
         if (people.contains(record.label())) verdict.people.push_back(id);
         for (int dependant : data.dependantsOf(row))
             if (dependants.contains(record.withDependant(dependant).label()))
                 verdict.dependants.emplace_back(
-                    id, data.dependants.value(dependant, contract).toString(),
-                    qRound64(data.dependants.value(dependant, member).toDouble()));
-        data.forgetRows();
+                    id, data.dependants.cell(dependant, contract).toString(),
+                    qRound64(data.dependants.cell(dependant, member).toDouble()));
     }
     std::sort(verdict.people.begin(), verdict.people.end());
     std::sort(verdict.dependants.begin(), verdict.dependants.end());

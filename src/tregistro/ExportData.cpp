@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "ExportData.h"
 
+#include <QDateTime>
 #include <algorithm>
+#include <limits>
 #include <tuple>
 
 #include "TRegistroError.h"
+#include "appserver/RowSink.h"
 #include "appserver/Session.h"
 
 using namespace Qt::StringLiterals;
@@ -12,7 +15,15 @@ using namespace Qt::StringLiterals;
 namespace tregistro {
 namespace {
 
-qint64 idOf(const QVariant& value) { return qRound64(value.toDouble()); }
+qint64 idOf(const Cell& value) { return qRound64(value.toDouble()); }
+
+// For ordering: a missing date-time before every other.
+qint64 clockOf(const Cell& value) {
+    if (value.kind() == Cell::Kind::WallClock) return value.number();
+    const QDateTime time = value.toVariant().toDateTime();
+    return time.isValid() ? appserver::WallClock::fromDateTime(time)
+                          : std::numeric_limits<qint64>::min();
+}
 
 }  // namespace
 
@@ -20,13 +31,13 @@ ExportData ExportData::load(appserver::Session& session, int company, DataTable 
     ExportData data;
     data.company = company;
     const appserver::Params ofCompany{{u"P_COD_EMPR"_s, company}};
-    const DataTable companyRow = DataTable::fromResult(
-        session.openProvider(u"DtsGnEmpre"_s, {{u"PSM_COD_EMPR"_s, company}}));
+    const DataTable companyRow =
+        DataTable::read(session, u"DtsGnEmpre"_s, {{u"PSM_COD_EMPR"_s, company}});
     if (companyRow.rowCount() == 0)
         throw TRegistroError(
             u"La empresa %1 no existe o el usuario no puede consultarla"_s.arg(company));
-    data.ruc = companyRow.text(0, companyRow.column(u"NIT_EMPR"_s)).trimmed();
-    data.companyName = companyRow.text(0, companyRow.column(u"NOM_EMPR"_s));
+    data.ruc = companyRow.cell(0, columns::NIT_EMPR).toString();
+    data.companyName = companyRow.cell(0, columns::NOM_EMPR).toString();
     data.workers = std::move(workers);
     data.employees = DataTable::read(session, u"SPrvdrBiEmple"_s, ofCompany);
     data.family = DataTable::read(session, u"SPrvdrBiFamil"_s, ofCompany);
@@ -45,14 +56,14 @@ ExportData ExportData::load(appserver::Session& session, int company, DataTable 
     return data;
 }
 
-void ExportData::RowIndex::build(const DataTable& table, const QString& employee,
-                                 const QString& second) {
+void ExportData::RowIndex::build(const DataTable& table, const ColumnName& employee,
+                                 const ColumnName* second) {
     const int first = table.column(employee);
-    const int next = second.isEmpty() ? -1 : table.column(second);
+    const int next = second ? table.column(*second) : -1;
     entries.resize(std::size_t(table.rowCount()));
     for (int row = 0; row < table.rowCount(); ++row)
-        entries[std::size_t(row)] = {idOf(table.peek(row, first)),
-                                     next < 0 ? 0 : idOf(table.peek(row, next)), row};
+        entries[std::size_t(row)] = {idOf(table.cell(row, first)),
+                                     next < 0 ? 0 : idOf(table.cell(row, next)), row};
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         return std::tie(a.employee, a.second) < std::tie(b.employee, b.second);
     });
@@ -77,31 +88,25 @@ int ExportData::RowIndex::find(qint64 employee, qint64 second) const {
 }
 
 void ExportData::index() {
-    m_employees.build(employees, u"COD_EMPL"_s);
-    m_contracts.build(contracts, u"COD_EMPL"_s);
-    m_history.build(history, u"COD_EMPL"_s);
-    m_dependants.build(dependants, u"COD_EMPL"_s);
-    m_family.build(family, u"COD_EMPL"_s, u"COD_FAMI"_s);
-}
-
-void ExportData::forgetRows() const {
-    for (const DataTable* table :
-         {&workers, &employees, &contracts, &history, &dependants, &family})
-        table->forgetRows();
+    m_employees.build(employees, columns::COD_EMPL);
+    m_contracts.build(contracts, columns::COD_EMPL);
+    m_history.build(history, columns::COD_EMPL);
+    m_dependants.build(dependants, columns::COD_EMPL);
+    m_family.build(family, columns::COD_EMPL, &columns::COD_FAMI);
 }
 
 qint64 ExportData::employeeNumber(int worker) const {
-    return idOf(workers.value(worker, workers.column(u"COD_EMPL"_s)));
+    return idOf(workers.cell(worker, columns::COD_EMPL));
 }
 
 QVector<int> ExportData::rowsOfContract(const DataTable& table, const RowIndex& index,
                                         int worker) const {
-    const QString& contract = workers.value(worker, workers.column(u"NRO_CONT"_s)).toString();
-    const int column = table.column(u"NRO_CONT"_s);
+    const Cell contract = workers.cell(worker, columns::NRO_CONT);
+    const int column = table.column(columns::NRO_CONT);
     QVector<int> rows;
     const auto [from, to] = index.of(employeeNumber(worker));
     for (auto entry = from; entry != to; ++entry)
-        if (table.text(entry->row, column) == contract) rows.append(entry->row);
+        if (table.cell(entry->row, column).equals(contract)) rows.append(entry->row);
     return rows;
 }
 
@@ -113,18 +118,25 @@ int ExportData::contractOf(int worker) const {
 }
 
 QVector<int> ExportData::historyOf(int worker) const {
-    QVector<int> rows;
-    const int historyCompany = history.column(u"COD_EMPR"_s);
+    struct Change {
+        qint64 novelty;
+        qint64 recorded;
+        int row;
+    };
+    std::vector<Change> changes;
+    const int historyCompany = history.column(columns::COD_EMPR);
+    const int novelty = history.column(columns::FEC_NOVE);
+    const int recorded = history.column(columns::ACT_HORA);
     for (int row : rowsOfContract(history, m_history, worker))
-        if (history.peek(row, historyCompany).toInt() == company) rows.append(row);
-    const int novelty = history.column(u"FEC_NOVE"_s);
-    const int recorded = history.column(u"ACT_HORA"_s);
-    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
-        const QDateTime first = history.value(a, novelty).toDateTime();
-        const QDateTime second = history.value(b, novelty).toDateTime();
-        if (first != second) return first < second;
-        return history.value(a, recorded).toDateTime() < history.value(b, recorded).toDateTime();
+        if (history.cell(row, historyCompany).toInt() == company)
+            changes.push_back(
+                {clockOf(history.cell(row, novelty)), clockOf(history.cell(row, recorded)), row});
+    std::stable_sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) {
+        return std::tie(a.novelty, a.recorded) < std::tie(b.novelty, b.recorded);
     });
+    QVector<int> rows;
+    rows.reserve(qsizetype(changes.size()));
+    for (const Change& change : changes) rows.append(change.row);
     return rows;
 }
 
@@ -133,8 +145,8 @@ QVector<int> ExportData::dependantsOf(int worker) const {
 }
 
 int ExportData::familyOf(int dependant) const {
-    return m_family.find(idOf(dependants.value(dependant, dependants.column(u"COD_EMPL"_s))),
-                         idOf(dependants.value(dependant, dependants.column(u"COD_FAMI"_s))));
+    return m_family.find(idOf(dependants.cell(dependant, columns::COD_EMPL)),
+                         idOf(dependants.cell(dependant, columns::COD_FAMI)));
 }
 
 }  // namespace tregistro

@@ -43,8 +43,6 @@ public:
 
     // Builds the look-ups; load() calls it, tests that assemble the tables call it too.
     void index();
-    // Lets the rows used so far go: the values handed out are no longer valid.
-    void forgetRows() const;
 
 private:
     // The rows of a table in order of their employee (then of a second number), found by
@@ -57,7 +55,8 @@ private:
         };
         std::vector<Entry> entries;
 
-        void build(const DataTable& table, const QString& employee, const QString& second = {});
+        void build(const DataTable& table, const ColumnName& employee,
+                   const ColumnName* second = nullptr);
         std::pair<std::vector<Entry>::const_iterator, std::vector<Entry>::const_iterator> of(
             qint64 employee) const;
         int find(qint64 employee, qint64 second = 0) const;  // the last of equal ones, or -1

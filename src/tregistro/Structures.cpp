@@ -19,14 +19,14 @@ bool isDigits(const QString& text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-Field::Source worker(const QString& column) {
-    return [column](S s) { return plainText(s.worker_(column)); };
+Field::Source worker(const QString& name) {
+    return [column = ColumnName(name)](S s) { return plainText(s.worker_(column)); };
 }
-Field::Source workerCode(const QString& column, int width) {
-    return [column, width](S s) { return digitsCode(s.worker_(column), width); };
+Field::Source workerCode(const QString& name, int width) {
+    return [column = ColumnName(name), width](S s) { return digitsCode(s.worker_(column), width); };
 }
-Field::Source workerFlag(const QString& column) {
-    return [column](S s) { return flagText(s.worker_(column)); };
+Field::Source workerFlag(const QString& name) {
+    return [column = ColumnName(name)](S s) { return flagText(s.worker_(column)); };
 }
 Field::Source nothing() {
     return [](S) { return QString(); };
@@ -35,15 +35,15 @@ Field::Source nothing() {
 bool foreignDocument(const QString& type) { return type == u"07"_s || type == u"24"_s; }
 
 // Worker types, regimes and codes held as flags or numbers in the record.
-bool isCas(S s) { return s.worker_(u"TIP_TRAB"_s).toInt() == 67; }
+bool isCas(S s) { return s.worker_(columns::TIP_TRAB).toInt() == 67; }
 // EsSalud's health regimes are 00 to 05; a trainee's medical insurance is 1 EsSalud, 2 private.
 bool insuredByEssalud(S s) {
-    if (s.category() == Category::Trainee) return s.worker_(u"SEG_PRIV"_s).toString() == u"1"_s;
-    const QString regime = s.worker_(u"REG_ASES"_s).toString();
+    if (s.category() == Category::Trainee) return s.worker_(columns::SEG_PRIV).equals("1"_L1);
+    const QString regime = s.worker_(columns::REG_ASES).toString();
     return regime.size() == 2 && regime >= u"00"_s && regime <= u"05"_s;
 }
 bool inPrivatePensionSystem(S s) {
-    const int regime = s.worker_(u"REG_PENS"_s).toInt();
+    const int regime = s.worker_(columns::REG_PENS).toInt();
     return regime >= 21 && regime <= 25;
 }
 
@@ -53,31 +53,27 @@ struct Person {
     QString whose;  // appended to the document fields' names
     Field::Source documentType;
     Field::Source documentNumber;
-    const QVariant& (*value)(S, const QString& column);
-    QString surnames, names, sex;  // columns of the row
+    Cell (*value)(S, const ColumnName& column);
+    ColumnName surnames, names, sex;  // columns of the row
 };
 
-const QVariant& employeeValue(S s, const QString& column) { return s.employee(column); }
-const QVariant& familyValue(S s, const QString& column) { return s.family(column); }
+Cell employeeValue(S s, const ColumnName& column) { return s.employee(column); }
+Cell familyValue(S s, const ColumnName& column) { return s.family(column); }
 
 const Person kWorker{{},
                      [](S s) { return s.documentType(); },
                      [](S s) { return s.documentNumber(); },
                      employeeValue,
-                     u"APE_EMPL"_s,
-                     u"NOM_EMPL"_s,
-                     u"SEX_EMPL"_s};
+                     columns::APE_EMPL,
+                     columns::NOM_EMPL,
+                     columns::SEX_EMPL};
 
-QString dependantsNumber(S s) { return digitsCode(s.dependant_(u"COD_FAMI"_s), 8); }
+QString dependantsNumber(S s) { return digitsCode(s.dependant_(columns::COD_FAMI), 8); }
 
 // The module holds a DNI for every dependant.
-const Person kDependant{u" del derechohabiente"_s,
-                        [](S) { return u"01"_s; },
-                        dependantsNumber,
-                        familyValue,
-                        u"APE_FAMI"_s,
-                        u"NOM_FAMI"_s,
-                        u"SEX_FAMI"_s};
+const Person kDependant{
+    u" del derechohabiente"_s, [](S) { return u"01"_s; }, dependantsNumber, familyValue,
+    columns::APE_FAMI,         columns::NOM_FAMI,         columns::SEX_FAMI};
 
 // The person's identity document: type, number and issuing country.
 std::vector<Field> documentFields(int first, const Person& person) {
@@ -124,7 +120,7 @@ std::vector<Field> identity(const QString& documentTypes = u"T3"_s) {
 // The identity document, then birth date, surnames, names and sex.
 std::vector<Field> personFields(int first, const Person& person) {
     std::vector<Field> fields = documentFields(first, person);
-    const auto text = [value = person.value](const QString& column) {
+    const auto text = [value = person.value](const ColumnName& column) {
         return [value, column](S s) { return plainText(value(s, column)); };
     };
     const auto surname = [value = person.value,
@@ -134,7 +130,7 @@ std::vector<Field> personFields(int first, const Person& person) {
     const std::vector<Field> own{
         {.number = first + 3,
          .name = u"Fecha de nacimiento"_s,
-         .source = text(u"FEC_NACI"_s),
+         .source = text(columns::FEC_NACI),
          .width = 10,
          .kind = K::Date,
          .required = always,
@@ -176,24 +172,24 @@ const QString kAddressParts[] = {u"TIV"_s, u"NBV"_s, u"NUV"_s, u"DTO"_s, u"INT"_
                                  u"MAN"_s, u"LOT"_s, u"KIL"_s, u"BLK"_s, u"ETA"_s,
                                  u"TIZ"_s, u"NBZ"_s, u"REF"_s};
 
-QString partColumn(const QString& part, int address) {
-    return u"%1_DIR%2"_s.arg(part).arg(address);
+ColumnName partColumn(const QString& part, int address) {
+    return ColumnName(u"%1_DIR%2"_s.arg(part).arg(address));
 }
 
-// Column names of an address, built once: they are read for every record.
+// Columns of an address, named once: they are read for every record.
 struct AddressColumns {
-    QStringList parts;
-    QString department, province, district, country;
+    std::vector<ColumnName> parts;
+    ColumnName department, province, district, country;
 };
 
 const AddressColumns& addressColumns(int address) {
     static const auto build = [](int n) {
-        AddressColumns columns;
-        for (const QString& part : kAddressParts) columns.parts.append(partColumn(part, n));
-        columns.department = u"DTO_DSU%1"_s.arg(n);
-        columns.province = u"MPI_DSU%1"_s.arg(n);
-        columns.district = u"LOC_DSU%1"_s.arg(n);
-        columns.country = u"PAI_DSU%1"_s.arg(n);
+        AddressColumns columns{{},
+                               ColumnName(u"DTO_DSU%1"_s.arg(n)),
+                               ColumnName(u"MPI_DSU%1"_s.arg(n)),
+                               ColumnName(u"LOC_DSU%1"_s.arg(n)),
+                               ColumnName(u"PAI_DSU%1"_s.arg(n))};
+        for (const QString& part : kAddressParts) columns.parts.push_back(partColumn(part, n));
         return columns;
     };
     static const AddressColumns one = build(1);
@@ -201,7 +197,10 @@ const AddressColumns& addressColumns(int address) {
     return address == 1 ? one : two;
 }
 
-bool hasColumn(S s, const QString& column) { return !s.addressValue(column).toString().isEmpty(); }
+bool hasColumn(S s, const ColumnName& column) {
+    const Cell value = s.addressValue(column);
+    return !value.isNull() && !value.toString().isEmpty();
+}
 
 // An address is given when any of its parts or its department is.
 bool addressGiven(S s, int address) {
@@ -209,7 +208,7 @@ bool addressGiven(S s, int address) {
     if (given < 0) {
         const AddressColumns& columns = addressColumns(address);
         given = s.addressValue(columns.department).isNull() ? 0 : 1;
-        for (const QString& column : columns.parts)
+        for (const ColumnName& column : columns.parts)
             if (!given && hasColumn(s, column)) given = 1;
     }
     return given == 1;
@@ -217,9 +216,9 @@ bool addressGiven(S s, int address) {
 
 QString ubigeoOf(S s, int address) {
     const AddressColumns& columns = addressColumns(address);
-    const QVariant& department = s.addressValue(columns.department);
-    const QVariant& province = s.addressValue(columns.province);
-    const QVariant& district = s.addressValue(columns.district);
+    const Cell department = s.addressValue(columns.department);
+    const Cell province = s.addressValue(columns.province);
+    const Cell district = s.addressValue(columns.district);
     if (department.isNull() || province.isNull() || district.isNull()) return {};
     return digitsCode(department, 2) + digitsCode(province, 2) + digitsCode(district, 2);
 }
@@ -292,7 +291,7 @@ void appendAddress(std::vector<Field>& fields, int first, int address,
          .required = always,
          .rule =
              [address](S s, const QString&) {
-                 const QVariant& country = s.addressValue(addressColumns(address).country);
+                 const Cell country = s.addressValue(addressColumns(address).country);
                  if (!country.isNull() && country.toInt() != 604)
                      return u"La dirección está fuera del Perú (país %1): el registro solo "
                             u"admite direcciones del Perú"_s.arg(country.toInt());
@@ -305,7 +304,7 @@ bool ofCategory(S s, std::initializer_list<Category> categories) {
     return std::find(categories.begin(), categories.end(), s.category()) != categories.end();
 }
 
-int workerType(S s) { return s.worker_(u"TIP_TRAB"_s).toInt(); }
+int workerType(S s) { return s.worker_(columns::TIP_TRAB).toInt(); }
 
 // A field the layout marks "No aplica a los TT ..." for these worker types.
 Field::Condition notForTypes(std::initializer_list<int> types) {
@@ -329,7 +328,7 @@ int yearsOn(const QDate& birth, const QDate& day) {
 Structure personalData() {
     Structure s{.number = 4, .title = u"Datos personales"_s, .extension = u".ide"_s};
     s.fields = personFields(1, kWorker);
-    const auto employee = [](const QString& column) {
+    const auto employee = [](const ColumnName& column) {
         return [column](S s) { return plainText(s.employee(column)); };
     };
     const std::vector<Field> own{
@@ -345,7 +344,7 @@ Structure personalData() {
         {.number = 10, .name = u"Código de larga distancia"_s, .source = nothing(), .width = 3},
         {.number = 11,
          .name = u"Teléfono"_s,
-         .source = employee(u"TEL_EMPL"_s),
+         .source = employee(columns::TEL_EMPL),
          .width = 9,
          .kind = K::Digits,
          .required = registeredSince2018,
@@ -353,7 +352,7 @@ Structure personalData() {
                     u"01/03/2018 (la relación empezó desde entonces)"_s},
         {.number = 12,
          .name = u"Correo electrónico"_s,
-         .source = employee(u"EMA_EMPL"_s),
+         .source = employee(columns::EMA_EMPL),
          .width = 50,
          .kind = K::Email,
          .required = registeredSince2018,
@@ -485,15 +484,16 @@ Structure workerData() {
 }
 
 Field onlyForWomen(Field field) {
-    return onlyWhen(std::move(field),
-                    [](S s) { return s.employee(u"SEX_EMPL"_s).toString().toUpper() == u"F"_s; });
+    return onlyWhen(std::move(field), [](S s) {
+        return s.employee(columns::SEX_EMPL).toString().toUpper() == u"F"_s;
+    });
 }
 
 // The graduates' civil service (SECIGRA, modality 10) gives only the modality, the education
 // level and the identity.
 Field notForSecigra(Field field) {
     return onlyWhen(std::move(field),
-                    [](S s) { return s.worker_(u"TIP_MOFO"_s).toString() != u"10"_s; });
+                    [](S s) { return !s.worker_(columns::TIP_MOFO).equals("10"_L1); });
 }
 
 Structure traineeData() {
@@ -512,7 +512,7 @@ Structure traineeData() {
                        .source =
                            [](S s) {
                                // Held as "01" to "04"; the registry takes the digit.
-                               const QString type = s.worker_(u"TIP_CEFO"_s).toString();
+                               const QString type = s.worker_(columns::TIP_CEFO).toString();
                                return type.size() == 2 && type.startsWith(u'0') ? type.mid(1)
                                                                                 : type;
                            },
@@ -542,24 +542,26 @@ Structure thirdPartyData() {
     return s;
 }
 
-bool postedOut(S s) { return s.worker_(u"DES_DEEN"_s).toString() == u"S"_s; }
+bool postedOut(S s) { return s.worker_(columns::DES_DEEN).equals("S"_L1); }
 
 Structure establishments() {
     Structure s{.number = 17, .title = u"Establecimientos"_s, .extension = u".est"_s};
     s.fields = identity();
-    s.fields.push_back(
-        {.number = 4,
-         .name = u"RUC del empleador del establecimiento"_s,
-         .source =
-             [](S s) { return postedOut(s) ? plainText(s.worker_(u"RUC_DEDE"_s)) : s.data->ruc; },
-         .width = 11,
-         .kind = K::Ruc,
-         .required = always});
+    s.fields.push_back({.number = 4,
+                        .name = u"RUC del empleador del establecimiento"_s,
+                        .source =
+                            [](S s) {
+                                return postedOut(s) ? plainText(s.worker_(columns::RUC_DEDE))
+                                                    : s.data->ruc;
+                            },
+                        .width = 11,
+                        .kind = K::Ruc,
+                        .required = always});
     s.fields.push_back({.number = 5,
                         .name = u"Código del establecimiento"_s,
                         .source =
                             [](S s) {
-                                return postedOut(s) ? s.worker_(u"CES_DEDE"_s).toString()
+                                return postedOut(s) ? s.worker_(columns::CES_DEDE).toString()
                                                     : s.settings->ownEstablishment;
                             },
                         .width = 4,
@@ -586,7 +588,7 @@ Structure trainingAndPostingPlaces() {
                         .name = u"Código del establecimiento propio"_s,
                         .source =
                             [](S s) {
-                                const QString own = s.worker_(u"CES_DEDE"_s).toString();
+                                const QString own = s.worker_(columns::CES_DEDE).toString();
                                 return own.isEmpty() ? s.settings->ownEstablishment : own;
                             },
                         .width = 4,
@@ -612,7 +614,7 @@ QString periodTable(S s) {
 }
 
 QString contractNumber(S s, int row) {
-    return s.data->workers.value(row, s.data->workers.column(u"NRO_CONT"_s)).toString();
+    return s.data->workers.cell(row, columns::NRO_CONT).toString();
 }
 
 bool overlap(const Period& a, const Period& b) {
@@ -625,7 +627,7 @@ bool overlap(const Period& a, const Period& b) {
 // The relation's start against the person's birth and the person's other relations.
 QString relationProblem(S s, const QString&) {
     if (s.period->type != 1) return {};
-    const QDate birth = s.employee(u"FEC_NACI"_s).toDate();
+    const QDate birth = s.employee(columns::FEC_NACI).toDate();
     if (birth.isValid() && s.period->start < birth)
         return u"La relación empieza antes del nacimiento (%1)"_s.arg(dateText(birth));
     if (!s.records) return {};
@@ -645,7 +647,7 @@ QString relationProblem(S s, const QString&) {
 
 QString relationWarning(S s, const QString&) {
     if (s.period->type != 1) return {};
-    const QDate birth = s.employee(u"FEC_NACI"_s).toDate();
+    const QDate birth = s.employee(columns::FEC_NACI).toDate();
     if (!birth.isValid() || !s.period->start.isValid()) return {};
     const int age = yearsOn(birth, s.period->start);
     return age < 14 ? u"Tiene %1 años al empezar la relación"_s.arg(age) : QString();
@@ -706,7 +708,7 @@ Structure periods() {
                     u"un periodo cerrado no se envía sin él"_s},
         {.number = 9,
          .name = u"EPS o servicios propios"_s,
-         .source = [](S s) { return digitsCode(s.worker_(u"EPS_CODI"_s), 1); },
+         .source = [](S s) { return digitsCode(s.worker_(columns::EPS_CODI), 1); },
          .width = 1,
          .kind = K::Code,
          .table = u"T14"_s,
@@ -725,7 +727,7 @@ bool dependantsAddressApplies(S s) {
     // Asked by every field of both addresses: worked out once for the dependant.
     Subject::Known& known = s.known;
     if (known.minorFor != s.dependant) {
-        const QDate birth = s.family(u"FEC_NACI"_s).toDate();
+        const QDate birth = s.family(columns::FEC_NACI).toDate();
         known.minor = birth.isValid() && birth.addYears(18) > s.settings->fileDate;
         known.minorFor = s.dependant;
     }
@@ -737,7 +739,7 @@ const QString kNoProof =
     u"mayor incapacitado (06): el módulo no lo guarda"_s;
 
 bool linkNeedsProof(S s) {
-    const QString link = s.family(u"PAR_FAMI"_s).toString();
+    const QString link = s.family(columns::PAR_FAMI).toString();
     return link == u"03"_s || link == u"06"_s;
 }
 
@@ -745,9 +747,9 @@ bool linkNeedsProof(S s) {
 // after the worker.
 QString linkProblem(S s, const QString& link) {
     if (link != u"05"_s && link != u"06"_s) return {};
-    const QDate birth = s.family(u"FEC_NACI"_s).toDate();
+    const QDate birth = s.family(columns::FEC_NACI).toDate();
     if (!birth.isValid()) return {};
-    const QDate workers = s.employee(u"FEC_NACI"_s).toDate();
+    const QDate workers = s.employee(columns::FEC_NACI).toDate();
     if (workers.isValid() && birth <= workers)
         return u"El hijo nace el %1, no después del trabajador (%2)"_s.arg(dateText(birth),
                                                                            dateText(workers));
@@ -765,7 +767,7 @@ QString linkProblem(S s, const QString& link) {
 Structure dependantsRegistration() {
     Structure s{
         .number = 13, .title = u"Derechohabientes (altas)"_s, .file = u"RD_%1_%2_ALTA.TXT"_s};
-    const auto family = [](const QString& column) {
+    const auto family = [](const ColumnName& column) {
         return [column](S s) { return plainText(s.family(column)); };
     };
     s.fields = identity(u"T3_DERECHOHABIENTES"_s);
@@ -776,7 +778,7 @@ Structure dependantsRegistration() {
     const std::vector<Field> own{
         {.number = 11,
          .name = u"Vínculo familiar"_s,
-         .source = family(u"PAR_FAMI"_s),
+         .source = family(columns::PAR_FAMI),
          .width = 2,
          .kind = K::Code,
          .table = u"T19"_s,
@@ -800,16 +802,16 @@ Structure dependantsRegistration() {
          .name = u"Mes de concepción"_s,
          .source =
              [](S s) {
-                 const QDate conception = s.family(u"FEC_CONC"_s).toDate();
+                 const QDate conception = s.family(columns::FEC_CONC).toDate();
                  return conception.isValid() ? conception.toString(u"MMyyyy"_s) : QString();
              },
          .width = 6,
          .kind = K::Digits,
-         .applies = [](S s) { return s.family(u"PAR_FAMI"_s).toString() == u"04"_s; },
+         .applies = [](S s) { return s.family(columns::PAR_FAMI).equals("04"_L1); },
          .required = always,
          .warning =
              [](S s, const QString&) {
-                 const QDate conception = s.family(u"FEC_CONC"_s).toDate();
+                 const QDate conception = s.family(columns::FEC_CONC).toDate();
                  return conception < s.settings->fileDate.addMonths(-10)
                             ? u"El mes de concepción es de hace más de diez meses"_s
                             : QString();
@@ -822,7 +824,7 @@ Structure dependantsRegistration() {
                   [](S s) { return dependantsAddressApplies(s) && addressGiven(s, 2); });
     s.fields.push_back({.number = 43,
                         .name = u"Dirección para el centro asistencial de EsSalud"_s,
-                        .source = [](S s) { return plainText(s.dependant_(u"DIR_RSUN"_s)); },
+                        .source = [](S s) { return plainText(s.dependant_(columns::DIR_RSUN)); },
                         .width = 1,
                         .kind = K::Code,
                         .table = u"DIRECCION"_s,
@@ -892,16 +894,17 @@ Period relationOf(const Subject& worker) {
     Subject::Known& known = worker.known;
     if (known.relationFor == worker.worker) return known.relation;
     if (worker.category() == Category::ThirdParty) {
-        known.relation = {
-            1, worker.worker_(u"FIN_DERE"_s).toDate(), worker.worker_(u"FFI_DERE"_s).toDate(), {}};
+        known.relation = {1,
+                          worker.worker_(columns::FIN_DERE).toDate(),
+                          worker.worker_(columns::FFI_DERE).toDate(),
+                          {}};
     } else {
         const ExportData& data = *worker.data;
         const int contract = data.contractOf(worker.worker);
-        known.relation = {
-            1,
-            data.contracts.value(contract, data.contracts.column(u"FEC_INGR"_s)).toDate(),
-            data.contracts.value(contract, data.contracts.column(u"FEC_RETI"_s)).toDate(),
-            {}};
+        known.relation = {1,
+                          data.contracts.cell(contract, columns::FEC_INGR).toDate(),
+                          data.contracts.cell(contract, columns::FEC_RETI).toDate(),
+                          {}};
     }
     known.relationFor = worker.worker;
     return known.relation;
@@ -917,22 +920,22 @@ std::vector<Period> periodsOf(const Subject& worker) {
     struct Tracked {
         int change;  // IDE_CAMP of the history
         int type;    // register type of the period
-        QString column;
+        const ColumnName* column;
         int width;
     };
-    static const std::vector<Tracked> ofWorkers{{1, 2, u"TIP_TRAB"_s, 2},
-                                                {3, 3, u"REG_ASES"_s, 2},
-                                                {2, 4, u"REG_PENS"_s, 2},
-                                                {4, 5, u"SCT_SALU"_s, 1}};
-    static const std::vector<Tracked> ofThirdParties{{4, 5, u"SCT_SALU"_s, 1}};
+    static const std::vector<Tracked> ofWorkers{{1, 2, &columns::TIP_TRAB, 2},
+                                                {3, 3, &columns::REG_ASES, 2},
+                                                {2, 4, &columns::REG_PENS, 2},
+                                                {4, 5, &columns::SCT_SALU, 1}};
+    static const std::vector<Tracked> ofThirdParties{{4, 5, &columns::SCT_SALU, 1}};
     static const std::vector<Tracked> none;
     const std::vector<Tracked>& tracked = category == Category::Worker       ? ofWorkers
                                           : category == Category::ThirdParty ? ofThirdParties
                                                                              : none;
     const QVector<int> history = data.historyOf(worker.worker);
-    const int change = data.history.column(u"IDE_CAMP"_s);
-    const int novelty = data.history.column(u"FEC_NOVE"_s);
-    const int previous = data.history.column(u"VAL_PARA"_s);
+    const int change = data.history.column(columns::IDE_CAMP);
+    const int novelty = data.history.column(columns::FEC_NOVE);
+    const int previous = data.history.column(columns::VAL_PARA);
     for (const Tracked& parameter : tracked) {
         // SCTR health "0" is no cover: no period.
         const auto add = [&](const QDate& from, const QDate& to, const QString& code) {
@@ -941,13 +944,13 @@ std::vector<Period> periodsOf(const Subject& worker) {
         };
         QDate from = start;
         for (int row : history) {
-            if (data.history.value(row, change).toInt() != parameter.change) continue;
-            const QDate date = data.history.value(row, novelty).toDate();
+            if (data.history.cell(row, change).toInt() != parameter.change) continue;
+            const QDate date = data.history.cell(row, novelty).toDate();
             add(from, date.addDays(-1),
-                digitsCode(data.history.value(row, previous), parameter.width));
+                digitsCode(data.history.cell(row, previous), parameter.width));
             from = date;
         }
-        add(from, end, digitsCode(worker.worker_(parameter.column), parameter.width));
+        add(from, end, digitsCode(worker.worker_(*parameter.column), parameter.width));
     }
     return periods;
 }

@@ -2,6 +2,8 @@
 #include "Subject.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -47,9 +49,9 @@ Subject Subject::withDependant(int row) const {
 
 Category Subject::category() const {
     if (known.categoryFor != worker) {
-        known.category = worker_(u"PER_FORM"_s).toString() == u"S"_s   ? Category::Trainee
-                         : worker_(u"DES_DERE"_s).toString() == u"S"_s ? Category::ThirdParty
-                                                                       : Category::Worker;
+        known.category = worker_(columns::PER_FORM).equals("S"_L1)   ? Category::Trainee
+                         : worker_(columns::DES_DERE).equals("S"_L1) ? Category::ThirdParty
+                                                                     : Category::Worker;
         known.categoryFor = worker;
     }
     return known.category;
@@ -57,8 +59,8 @@ Category Subject::category() const {
 
 void Subject::knowDocument() const {
     if (known.documentFor == worker && known.documentEmployee == employeeRow) return;
-    known.documentType = employee(u"TIP_DOCU"_s).toString();
-    const QVariant& number = worker_(u"COD_EMPL"_s);
+    known.documentType = employee(columns::TIP_DOCU).toString();
+    const Cell number = worker_(columns::COD_EMPL);
     known.documentNumber =
         known.documentType == u"01"_s ? digitsCode(number, 8) : plainText(number);
     known.documentFor = worker;
@@ -78,57 +80,67 @@ QString Subject::documentNumber() const {
 QString Subject::label() const {
     // Shared by the problems and the left-out record of the same line.
     if (known.labelFor == worker && known.labelDependant == dependant) return known.label;
-    QString text = documentNumber() + u' ' + employee(u"APE_EMPL"_s).toString();
-    const QString names = employee(u"NOM_EMPL"_s).toString();
+    QString text = documentNumber() + u' ' + employee(columns::APE_EMPL).toString();
+    const QString names = employee(columns::NOM_EMPL).toString();
     if (!names.isEmpty()) text += u", "_s + names;
-    text += u" (contrato %1)"_s.arg(worker_(u"NRO_CONT"_s).toString());
+    text += u" (contrato %1)"_s.arg(worker_(columns::NRO_CONT).toString());
     if (dependant >= 0)
-        text += u" - derechohabiente %1 %2, %3"_s.arg(digitsCode(dependant_(u"COD_FAMI"_s), 8),
-                                                      family(u"APE_FAMI"_s).toString(),
-                                                      family(u"NOM_FAMI"_s).toString());
+        text += u" - derechohabiente %1 %2, %3"_s.arg(digitsCode(dependant_(columns::COD_FAMI), 8),
+                                                      family(columns::APE_FAMI).toString(),
+                                                      family(columns::NOM_FAMI).toString());
     known.label = text;
     known.labelFor = worker;
     known.labelDependant = dependant;
     return text;
 }
 
-QString plainText(const QVariant& value) {
-    if (value.isNull()) return {};
-    switch (value.typeId()) {
-        case QMetaType::Double:
-            return QString::number(value.toDouble(), 'f',
-                                   value.toDouble() == qRound64(value.toDouble()) ? 0 : 2);
-        case QMetaType::QDateTime:
-            return dateText(value.toDateTime().date());
-        case QMetaType::QDate:
+QString plainText(const Cell& value) {
+    switch (value.kind()) {
+        case Cell::Kind::Real: {
+            const double number = value.toDouble();
+            return QString::number(number, 'f', number == qRound64(number) ? 0 : 2);
+        }
+        case Cell::Kind::WallClock:
             return dateText(value.toDate());
         default:
             return value.toString();
     }
 }
 
-QString digitsCode(const QVariant& value, int width) {
+QString digitsCode(const Cell& value, int width) {
     if (value.isNull()) return {};
-    // Written for most fields of every record: no format parser.
+    // Written for most fields of every record: the digits put in place, no format parser.
     const auto padded = [width](qlonglong code) {
-        QString digits = QString::number(code);
-        return digits.size() < width && code >= 0 ? QString(width - digits.size(), u'0') + digits
-                                                  : digits;
+        char16_t digits[24];
+        int size = 0;
+        for (qulonglong rest = code < 0 ? 0 - qulonglong(code) : qulonglong(code);
+             rest > 0 || size == 0; rest /= 10)
+            digits[size++] = char16_t(u'0' + rest % 10);
+        if (code < 0)
+            digits[size++] = u'-';
+        else
+            while (size < width && size < int(std::size(digits))) digits[size++] = u'0';
+        std::reverse(digits, digits + size);
+        return QString(reinterpret_cast<const QChar*>(digits), size);
     };
-    if (value.typeId() == QMetaType::QString) {
-        const QString text = value.toString();
-        bool number = false;
-        const qlonglong code = text.toLongLong(&number);
-        return number && text.size() < width ? padded(code) : text;
+    switch (value.kind()) {
+        case Cell::Kind::Text: {
+            const QString text = value.toString();
+            bool number = false;
+            const qlonglong code = text.toLongLong(&number);
+            return number && text.size() < width ? padded(code) : text;
+        }
+        case Cell::Kind::Integer:
+            return padded(value.number());
+        default:
+            return padded(qRound64(value.toDouble()));
     }
-    return padded(qRound64(value.toDouble()));
 }
 
-QString flagText(const QVariant& value) {
-    const QString flag = value.toString();
-    if (flag == u"S"_s) return u"1"_s;
-    if (flag == u"N"_s) return u"0"_s;
-    return flag;
+QString flagText(const Cell& value) {
+    if (value.equals("S"_L1)) return u"1"_s;
+    if (value.equals("N"_L1)) return u"0"_s;
+    return value.toString();
 }
 
 QString dateText(const QDate& date) {
@@ -170,11 +182,10 @@ QDate parseDate(const QString& text) {
     return QDate(year, month, day);
 }
 
-QString sexText(const QVariant& value) {
-    const QString sex = value.toString().toUpper();
-    if (sex == u"M"_s) return u"1"_s;
-    if (sex == u"F"_s) return u"2"_s;
-    return sex;
+QString sexText(const Cell& value) {
+    if (value.equals("M"_L1) || value.equals("m"_L1)) return u"1"_s;
+    if (value.equals("F"_L1) || value.equals("f"_L1)) return u"2"_s;
+    return value.toString().toUpper();
 }
 
 QString firstSurname(const QString& surnames) {

@@ -3,7 +3,6 @@
 
 #include <QDate>
 #include <QString>
-#include <QVariant>
 
 #include "ExportData.h"
 #include "ExportSettings.h"
@@ -58,20 +57,16 @@ struct Subject {
     static Subject of(const ExportData& data, const ExportSettings& settings, int worker);
     Subject withDependant(int row) const;
 
-    const QVariant& worker_(const QString& column) const {
-        return data->workers.value(worker, data->workers.column(column));
+    Cell worker_(const ColumnName& column) const { return data->workers.cell(worker, column); }
+    Cell employee(const ColumnName& column) const {
+        return data->employees.cell(employeeRow, column);
     }
-    const QVariant& employee(const QString& column) const {
-        return data->employees.value(employeeRow, data->employees.column(column));
+    Cell dependant_(const ColumnName& column) const {
+        return data->dependants.cell(dependant, column);
     }
-    const QVariant& dependant_(const QString& column) const {
-        return data->dependants.value(dependant, data->dependants.column(column));
-    }
-    const QVariant& family(const QString& column) const {
-        return data->family.value(familyRow, data->family.column(column));
-    }
+    Cell family(const ColumnName& column) const { return data->family.cell(familyRow, column); }
     // A column of the worker's record, or of the dependant's when the line is for one.
-    const QVariant& addressValue(const QString& column) const {
+    Cell addressValue(const ColumnName& column) const {
         return dependant >= 0 ? dependant_(column) : worker_(column);
     }
 
@@ -86,12 +81,12 @@ private:
 };
 
 // Texts of stored values as the registry writes them.
-QString plainText(const QVariant& value);              // numbers without decimals, dates dd/mm/aaaa
-QString digitsCode(const QVariant& value, int width);  // numbers zero-padded to width
-QString flagText(const QVariant& value);               // "S" 1, "N" 0
+QString plainText(const Cell& value);              // numbers without decimals, dates dd/mm/aaaa
+QString digitsCode(const Cell& value, int width);  // numbers zero-padded to width
+QString flagText(const Cell& value);               // "S" 1, "N" 0
 QString dateText(const QDate& date);
-QDate parseDate(const QString& text);    // dd/mm/aaaa; invalid for anything else
-QString sexText(const QVariant& value);  // "M" 1, "F" 2
+QDate parseDate(const QString& text);  // dd/mm/aaaa; invalid for anything else
+QString sexText(const Cell& value);    // "M" 1, "F" 2
 // A surname column holds both surnames: the first word (with its particles, "DE LA") and the
 // rest.
 QString firstSurname(const QString& surnames);

@@ -37,10 +37,10 @@ QString fieldText(const Problem& problem) {
 
 // The rows of the workers grouped by person, in order of identification: (person, row).
 std::vector<std::pair<qint64, int>> rowsByPerson(const DataTable& workers) {
-    const int column = workers.column(u"COD_EMPL"_s);
+    const int column = workers.column(columns::COD_EMPL);
     std::vector<std::pair<qint64, int>> rows(workers.rowCount());
     for (int row = 0; row < workers.rowCount(); ++row)
-        rows[row] = {qRound64(workers.peek(row, column).toDouble()), row};
+        rows[row] = {qRound64(workers.cell(row, column).toDouble()), row};
     std::stable_sort(rows.begin(), rows.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     return rows;
@@ -53,12 +53,12 @@ int currentRecord(const ExportData& data, const ExportSettings& settings,
     if (rows.size() == 1) return rows.first();
     int best = rows.first();
     Period bestRelation = relationOf(Subject::of(data, settings, best));
-    const int contract = data.workers.column(u"NRO_CONT"_s);
+    const int contract = data.workers.column(columns::NRO_CONT);
     for (int row : rows) {
         const Period relation = relationOf(Subject::of(data, settings, row));
         const auto rank = [&](const Period& p, int r) {
             return std::make_tuple(!p.end.isValid(), p.end.isValid() ? p.end : p.start, p.start,
-                                   data.workers.text(r, contract));
+                                   data.workers.cell(r, contract).toString());
         };
         if (rank(relation, row) > rank(bestRelation, best)) {
             best = row;
@@ -316,7 +316,6 @@ ExportResult TRegistroExport::execute(const QString* folder, const Progress& pro
         const qint64 id = rows[i].first;
         while (i < rows.size() && rows[i].first == id) person.append(rows[i++].second);
         walk.person(person);
-        m_data.forgetRows();
         // Without "write the records that pass", one error means no file: stop writing.
         if (walk.writing() && !m_settings.writePassing && result.errors() > 0) walk.stopWriting();
         ++done;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "WorkerQuery.h"
 
+#include <memory>
+
 #include "framework/BoundSql.h"
 #include "framework/FilterClause.h"
 #include "kit/SClientDataSet.h"
@@ -10,7 +12,8 @@ using namespace Qt::StringLiterals;
 namespace tregistro {
 
 DataTable queryWorkers(kit::SDCOMConnection& connection, int company, const QString& filterClause) {
-    kit::SClientDataSet workers(nullptr, u"QryNmPesun"_s);
+    auto dataSet = std::make_unique<kit::SClientDataSet>(nullptr, u"QryNmPesun"_s);
+    kit::SClientDataSet& workers = *dataSet;
     workers.SetRemoteServer(&connection);
     workers.SetProviderName(u"DtsPNmPesun"_s);
     // The columns first, so that the clause is checked against them.
@@ -26,7 +29,7 @@ DataTable queryWorkers(kit::SDCOMConnection& connection, int company, const QStr
                            u" order by COD_EMPL, NRO_CONT"_s);
     conditions.bindTo(workers);
     workers.Open();
-    return DataTable::fromDataSet(workers);
+    return DataTable::of(std::move(dataSet));
 }
 
 }  // namespace tregistro

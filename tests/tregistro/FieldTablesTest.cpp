@@ -247,7 +247,7 @@ TEST_P(FieldTablesTest, TheHealthCentresAddressIsForEssaludsInsuredOnly) {
 TEST_P(FieldTablesTest, TheHostsFilterChoosesTheWorkers) {
     const tregistro::ExportData cas = load(u"AND TIP_TRAB = 67"_s);
     ASSERT_EQ(cas.workers.rowCount(), 1);
-    EXPECT_EQ(cas.workers.value(0, cas.workers.column(u"COD_EMPL"_s)).toDouble(), 25762648.0);
+    EXPECT_EQ(cas.workers.cell(0, cas.workers.column(u"COD_EMPL"_s)).toDouble(), 25762648.0);
     EXPECT_FALSE(errorOf([&] { load(u"; DROP TABLE NM_PESUN"_s); }).isEmpty());
 }
 

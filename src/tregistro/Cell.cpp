@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "Cell.h"
+
+#include <QDateTime>
+#include <string_view>
+
+#include "appserver/RowSink.h"
+
+namespace tregistro {
+namespace {
+
+using appserver::WallClock;
+
+bool isAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Characters other than ASCII at an end may be blanks too, which only the text can tell.
+bool endsPlain(QByteArrayView utf8) {
+    return utf8.isEmpty() || (quint8(utf8.front()) < 0x80 && quint8(utf8.back()) < 0x80);
+}
+
+}  // namespace
+
+Cell Cell::integer(qint64 value) {
+    Cell cell;
+    cell.m_kind = Kind::Integer;
+    cell.m_integer = value;
+    return cell;
+}
+
+Cell Cell::real(double value) {
+    Cell cell;
+    cell.m_kind = Kind::Real;
+    cell.m_real = value;
+    return cell;
+}
+
+Cell Cell::text(QByteArrayView utf8) {
+    while (!utf8.isEmpty() && isAsciiSpace(utf8.front())) utf8 = utf8.sliced(1);
+    while (!utf8.isEmpty() && isAsciiSpace(utf8.back())) utf8.chop(1);
+    Cell cell;
+    cell.m_kind = Kind::Text;
+    cell.m_utf8 = utf8;
+    return cell;
+}
+
+Cell Cell::wallClock(qint64 reading) {
+    Cell cell;
+    cell.m_kind = Kind::WallClock;
+    cell.m_integer = reading;
+    return cell;
+}
+
+Cell Cell::of(const QVariant& value) {
+    if (value.isNull()) return {};
+    switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::Short:
+        case QMetaType::LongLong:
+            return integer(value.toLongLong());
+        case QMetaType::Double:
+            return real(value.toDouble());
+        case QMetaType::QDate:
+            return wallClock(value.toDate().toJulianDay() * WallClock::msecsPerDay);
+        case QMetaType::QDateTime:
+            return wallClock(WallClock::fromDateTime(value.toDateTime()));
+        default: {
+            QByteArray own = value.toString().toUtf8();
+            Cell cell = text(own);
+            cell.m_own = std::move(own);  // the view stays on the same bytes
+            return cell;
+        }
+    }
+}
+
+QString Cell::toString() const {
+    switch (m_kind) {
+        case Kind::Null:
+            return {};
+        case Kind::Integer:
+            return QString::number(m_integer);
+        case Kind::Text: {
+            const QString text = QString::fromUtf8(m_utf8);
+            return endsPlain(m_utf8) ? text : text.trimmed();
+        }
+        default:
+            return toVariant().toString();
+    }
+}
+
+int Cell::toInt() const { return m_kind == Kind::Integer ? int(m_integer) : toVariant().toInt(); }
+
+double Cell::toDouble() const {
+    switch (m_kind) {
+        case Kind::Integer:
+            return double(m_integer);
+        case Kind::Real:
+            return m_real;
+        default:
+            return toVariant().toDouble();
+    }
+}
+
+QDate Cell::toDate() const {
+    switch (m_kind) {
+        case Kind::Null:
+            return {};
+        case Kind::WallClock:
+            return QDate::fromJulianDay(m_integer / WallClock::msecsPerDay);
+        default:
+            return toVariant().toDate();
+    }
+}
+
+QVariant Cell::toVariant() const {
+    switch (m_kind) {
+        case Kind::Null:
+            return {};
+        case Kind::Integer:
+            return int(m_integer);
+        case Kind::Real:
+            return m_real;
+        case Kind::Text:
+            return toString();
+        case Kind::WallClock:
+            if (m_integer % WallClock::msecsPerDay == 0) return toDate();
+            return WallClock::toDateTime(m_integer);
+    }
+    return {};
+}
+
+bool Cell::equals(QLatin1StringView code) const {
+    if (m_kind == Kind::Text && endsPlain(m_utf8))
+        return std::string_view(m_utf8.data(), size_t(m_utf8.size())) ==
+               std::string_view(code.data(), size_t(code.size()));
+    return toString() == code;
+}
+
+bool Cell::equals(const Cell& other) const {
+    if (m_kind == Kind::Text && other.m_kind == Kind::Text && endsPlain(m_utf8) &&
+        endsPlain(other.m_utf8))
+        return m_utf8 == other.m_utf8;
+    return toString() == other.toString();
+}
+
+}  // namespace tregistro

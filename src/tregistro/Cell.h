@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: Apache-2.0
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDate>
+#include <QLatin1StringView>
+#include <QString>
+#include <QVariant>
+
+namespace tregistro {
+
+// One value as the rows hold it: numbers and date-times unboxed, texts as the table's UTF-8
+// without the blanks that pad fixed-width columns. Made for every value the export reads, so
+// nothing is converted until it is asked for; the conversions give what QVariant's give.
+class Cell {
+public:
+    enum class Kind : quint8 { Null, Integer, Real, Text, WallClock };
+
+    Cell() = default;
+    static Cell integer(qint64 value);
+    static Cell real(double value);
+    // The bytes must outlive the cell (a table's texts do).
+    static Cell text(QByteArrayView utf8);
+    static Cell wallClock(qint64 reading);
+    // A value the rows give only as a QVariant, such as a record being edited.
+    static Cell of(const QVariant& value);
+
+    Kind kind() const { return m_kind; }
+    bool isNull() const { return m_kind == Kind::Null; }
+    // The stored number of an integer column, or the milliseconds of a wall-clock reading.
+    qint64 number() const { return m_integer; }
+
+    QString toString() const;
+    int toInt() const;
+    double toDouble() const;
+    QDate toDate() const;
+    // The value as a QVariant: a date-time at midnight as its date.
+    QVariant toVariant() const;
+    // Whether the value's text is this code, or the other value's text, without making texts.
+    bool equals(QLatin1StringView code) const;
+    bool equals(const Cell& other) const;
+
+private:
+    Kind m_kind = Kind::Null;
+    qint64 m_integer = 0;
+    double m_real = 0;
+    QByteArrayView m_utf8;
+    QByteArray m_own;  // the text of a value made from a QVariant
+};
+
+}  // namespace tregistro
