@@ -72,16 +72,27 @@ Cell Cell::of(const QVariant& value) {
     }
 }
 
+bool Cell::isEmpty() const {
+    if (m_kind == Kind::Text && endsPlain(m_utf8)) return m_utf8.isEmpty();
+    return m_kind == Kind::Null || toString().isEmpty();
+}
+
+QByteArrayView Cell::digits() const {
+    if (m_kind != Kind::Text) return {};
+    for (char c : m_utf8)
+        if (c < '0' || c > '9') return {};
+    return m_utf8;
+}
+
 QString Cell::toString() const {
     switch (m_kind) {
         case Kind::Null:
             return {};
         case Kind::Integer:
             return QString::number(m_integer);
-        case Kind::Text: {
-            const QString text = QString::fromUtf8(m_utf8);
-            return endsPlain(m_utf8) ? text : text.trimmed();
-        }
+        case Kind::Text:
+            return endsPlain(m_utf8) ? QString::fromUtf8(m_utf8)
+                                     : QString::fromUtf8(m_utf8).trimmed();
         default:
             return toVariant().toString();
     }

@@ -28,8 +28,12 @@ public:
 
     Kind kind() const { return m_kind; }
     bool isNull() const { return m_kind == Kind::Null; }
+    // Null or an empty text.
+    bool isEmpty() const;
     // The stored number of an integer column, or the milliseconds of a wall-clock reading.
     qint64 number() const { return m_integer; }
+    // A text's digits as stored, when it is nothing else (no sign, no blanks): empty otherwise.
+    QByteArrayView digits() const;
 
     QString toString() const;
     int toInt() const;

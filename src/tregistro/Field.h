@@ -39,6 +39,9 @@ struct Field {
     Rule warning;  // plausibility, not law: reported as "aviso", the line is still written
     std::function<QString(const Subject&)> tableFor;  // a table that depends on the record
     QString missing;  // why a required value is missing, when more can be said than that
+    // The field's place among all the registry's fields, for what a check keeps per field;
+    // -1 for a field outside the registry.
+    int ordinal = -1;
 };
 
 }  // namespace tregistro

@@ -23,7 +23,10 @@ QString dateProblem(const QString& value) {
 }  // namespace
 
 FieldCheck::FieldCheck(const CodeTables& codes, Encoding encoding)
-    : m_codes(codes), m_encoding(encoding) {}
+    : m_codes(codes), m_encoding(encoding) {
+    for (char16_t c = 0; c < m_latinEncodable.size(); ++c)
+        m_latinEncodable[c] = c < 0x80 || encodableByEncoder(c);
+}
 
 int FieldCheck::rucCheckDigit(const QString& firstTen) {
     static const int weights[] = {5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
@@ -43,15 +46,31 @@ QString FieldCheck::rucProblem(const QString& ruc) {
     return {};
 }
 
-bool FieldCheck::encodable(QChar character) const {
+bool FieldCheck::encodableByEncoder(QChar character) const {
     if (m_encoding == Encoding::Utf8) return true;
-    const auto known = m_encodable.constFind(character.unicode());
-    if (known != m_encodable.cend()) return *known;
     QStringEncoder encoder(encodingName(m_encoding).toLatin1().constData());
     const QByteArray bytes = encoder.encode(QString(character));
-    const bool ok = !encoder.hasError() && !bytes.isEmpty();
+    return !encoder.hasError() && !bytes.isEmpty();
+}
+
+bool FieldCheck::encodable(QChar character) const {
+    if (character.unicode() < m_latinEncodable.size()) return m_latinEncodable[character.unicode()];
+    const auto known = m_encodable.constFind(character.unicode());
+    if (known != m_encodable.cend()) return *known;
+    const bool ok = encodableByEncoder(character);
     m_encodable.insert(character.unicode(), ok);
     return ok;
+}
+
+FieldCheck::Table& FieldCheck::tableOf(const Field& field) const {
+    if (field.ordinal < 0) {
+        m_outsideRegistry = {true, m_codes.codes(field.table), {}};
+        return m_outsideRegistry;
+    }
+    if (std::size_t(field.ordinal) >= m_tables.size()) m_tables.resize(field.ordinal + 1);
+    Table& table = m_tables[std::size_t(field.ordinal)];
+    if (!table.known) table = {true, m_codes.codes(field.table), {}};
+    return table;
 }
 
 QString FieldCheck::problem(const Field& field, const Subject& subject,
@@ -83,19 +102,20 @@ QString FieldCheck::problem(const Field& field, const Subject& subject,
             const auto refused = [&value](const QString& table) {
                 return u"El código «%1» no está en %2"_s.arg(value, CodeTables::title(table));
             };
+            Table& known = tableOf(field);
             if (field.tableFor) {
                 const QString table = field.tableFor(subject);
-                const QSet<QString>* codes = m_codes.codes(table);
-                if (!codes || !codes->contains(value)) return refused(table);
+                if (table != known.tableFor) {
+                    known.codesFor = m_codes.codes(table);
+                    known.tableFor = table;
+                }
+                if (!known.codesFor || !known.codesFor->contains(value)) return refused(table);
                 break;
             }
-            auto known = m_tables.find(&field);
-            if (known == m_tables.end())
-                known = m_tables.insert(&field, {m_codes.codes(field.table), {}});
             // Records repeat their codes: the one found last needs no look-up.
-            if (value != known->found) {
-                if (!known->codes || !known->codes->contains(value)) return refused(field.table);
-                known->found = value;
+            if (value != known.found) {
+                if (!known.codes || !known.codes->contains(value)) return refused(field.table);
+                known.found = value;
             }
             break;
         }

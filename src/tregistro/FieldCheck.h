@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <array>
+#include <vector>
 
 #include "CodeTables.h"
 #include "ExportSettings.h"
@@ -27,16 +29,26 @@ public:
 
 private:
     bool encodable(QChar character) const;
+    bool encodableByEncoder(QChar character) const;
 
     const CodeTables& m_codes;
     Encoding m_encoding;
+    // Whether each character below U+0100 can be written, worked out once; the others as met.
+    std::array<bool, 256> m_latinEncodable{};
     mutable QHash<char16_t, bool> m_encodable;
-    // The codes of a field's fixed table, found once per field, and the code found last.
+    // The codes of a field's fixed table, found once per field (by its ordinal), and the code
+    // found last.
     struct Table {
+        bool known = false;
         const QSet<QString>* codes = nullptr;
         QString found;
+        // For a table that depends on the record: the one looked up last.
+        QString tableFor;
+        const QSet<QString>* codesFor = nullptr;
     };
-    mutable QHash<const Field*, Table> m_tables;
+    Table& tableOf(const Field& field) const;
+    mutable std::vector<Table> m_tables;
+    mutable Table m_outsideRegistry;
 };
 
 }  // namespace tregistro

@@ -35,7 +35,7 @@ Field::Source nothing() {
 bool foreignDocument(const QString& type) { return type == u"07"_s || type == u"24"_s; }
 
 // Worker types, regimes and codes held as flags or numbers in the record.
-bool isCas(S s) { return s.worker_(columns::TIP_TRAB).toInt() == 67; }
+bool isCas(S s) { return s.workerType() == 67; }
 // EsSalud's health regimes are 00 to 05; a trainee's medical insurance is 1 EsSalud, 2 private.
 bool insuredByEssalud(S s) {
     if (s.category() == Category::Trainee) return s.worker_(columns::SEG_PRIV).equals("1"_L1);
@@ -51,7 +51,7 @@ bool inPrivatePensionSystem(S s) {
 // (the family row).
 struct Person {
     QString whose;  // appended to the document fields' names
-    Field::Source documentType;
+    const QString& (*documentType)(S);
     Field::Source documentNumber;
     Cell (*value)(S, const ColumnName& column);
     ColumnName surnames, names, sex;  // columns of the row
@@ -61,7 +61,7 @@ Cell employeeValue(S s, const ColumnName& column) { return s.employee(column); }
 Cell familyValue(S s, const ColumnName& column) { return s.family(column); }
 
 const Person kWorker{{},
-                     [](S s) { return s.documentType(); },
+                     [](S s) -> const QString& { return s.documentType(); },
                      [](S s) { return s.documentNumber(); },
                      employeeValue,
                      columns::APE_EMPL,
@@ -71,16 +71,21 @@ const Person kWorker{{},
 QString dependantsNumber(S s) { return digitsCode(s.dependant_(columns::COD_FAMI), 8); }
 
 // The module holds a DNI for every dependant.
+const QString& dependantsDocumentType(S) {
+    static const QString dni = u"01"_s;
+    return dni;
+}
+
 const Person kDependant{
-    u" del derechohabiente"_s, [](S) { return u"01"_s; }, dependantsNumber, familyValue,
-    columns::APE_FAMI,         columns::NOM_FAMI,         columns::SEX_FAMI};
+    u" del derechohabiente"_s, dependantsDocumentType, dependantsNumber, familyValue,
+    columns::APE_FAMI,         columns::NOM_FAMI,      columns::SEX_FAMI};
 
 // The person's identity document: type, number and issuing country.
 std::vector<Field> documentFields(int first, const Person& person) {
     return {
         {.number = first,
          .name = u"Tipo de documento"_s + person.whose,
-         .source = person.documentType,
+         .source = [type = person.documentType](S s) { return type(s); },
          .width = 2,
          .kind = K::Code,
          .table = u"T3"_s,
@@ -197,10 +202,7 @@ const AddressColumns& addressColumns(int address) {
     return address == 1 ? one : two;
 }
 
-bool hasColumn(S s, const ColumnName& column) {
-    const Cell value = s.addressValue(column);
-    return !value.isNull() && !value.toString().isEmpty();
-}
+bool hasColumn(S s, const ColumnName& column) { return !s.addressValue(column).isEmpty(); }
 
 // An address is given when any of its parts or its department is.
 bool addressGiven(S s, int address) {
@@ -304,11 +306,9 @@ bool ofCategory(S s, std::initializer_list<Category> categories) {
     return std::find(categories.begin(), categories.end(), s.category()) != categories.end();
 }
 
-int workerType(S s) { return s.worker_(columns::TIP_TRAB).toInt(); }
-
 // A field the layout marks "No aplica a los TT ..." for these worker types.
 Field::Condition notForTypes(std::initializer_list<int> types) {
-    return [excluded = QList<int>(types)](S s) { return !excluded.contains(workerType(s)); };
+    return [excluded = QList<int>(types)](S s) { return !excluded.contains(s.workerType()); };
 }
 
 // Phone and e-mail are asked of everyone registered since 1 March 2018: the registration is
@@ -855,14 +855,20 @@ QString Structure::label() const {
 }
 
 const std::vector<Structure>& structures() {
-    static const std::vector<Structure> registry{personalData(),
-                                                 workerData(),
-                                                 traineeData(),
-                                                 thirdPartyData(),
-                                                 periods(),
-                                                 establishments(),
-                                                 trainingAndPostingPlaces(),
-                                                 dependantsRegistration()};
+    static const std::vector<Structure> registry = [] {
+        std::vector<Structure> all{personalData(),
+                                   workerData(),
+                                   traineeData(),
+                                   thirdPartyData(),
+                                   periods(),
+                                   establishments(),
+                                   trainingAndPostingPlaces(),
+                                   dependantsRegistration()};
+        int ordinal = 0;
+        for (Structure& s : all)
+            for (Field& field : s.fields) field.ordinal = ordinal++;
+        return all;
+    }();
     return registry;
 }
 

@@ -3,7 +3,6 @@
 
 #include <QStringList>
 #include <algorithm>
-#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -57,6 +56,15 @@ Category Subject::category() const {
     return known.category;
 }
 
+int Subject::workerType() const {
+    // Asked by most fields of the worker's data.
+    if (known.workerTypeFor != worker) {
+        known.workerType = worker_(columns::TIP_TRAB).toInt();
+        known.workerTypeFor = worker;
+    }
+    return known.workerType;
+}
+
 void Subject::knowDocument() const {
     if (known.documentFor == worker && known.documentEmployee == employeeRow) return;
     known.documentType = employee(columns::TIP_DOCU).toString();
@@ -67,12 +75,12 @@ void Subject::knowDocument() const {
     known.documentEmployee = employeeRow;
 }
 
-QString Subject::documentType() const {
+const QString& Subject::documentType() const {
     knowDocument();
     return known.documentType;
 }
 
-QString Subject::documentNumber() const {
+const QString& Subject::documentNumber() const {
     knowDocument();
     return known.documentNumber;
 }
@@ -110,25 +118,33 @@ QString plainText(const Cell& value) {
 QString digitsCode(const Cell& value, int width) {
     if (value.isNull()) return {};
     // Written for most fields of every record: the digits put in place, no format parser.
-    const auto padded = [width](qlonglong code) {
-        char16_t digits[24];
+    const auto zeroPadded = [width](QByteArrayView digits) {
+        QString text(std::max<qsizetype>(width, digits.size()), u'0');
+        QChar* end = text.data() + text.size();
+        for (qsizetype i = 0; i < digits.size(); ++i)
+            end[i - digits.size()] = QLatin1Char(digits[i]);
+        return text;
+    };
+    const auto padded = [&zeroPadded](qlonglong code) {
+        if (code < 0) return QString::number(code);
+        char digits[24];
         int size = 0;
-        for (qulonglong rest = code < 0 ? 0 - qulonglong(code) : qulonglong(code);
-             rest > 0 || size == 0; rest /= 10)
-            digits[size++] = char16_t(u'0' + rest % 10);
-        if (code < 0)
-            digits[size++] = u'-';
-        else
-            while (size < width && size < int(std::size(digits))) digits[size++] = u'0';
+        for (qulonglong rest = qulonglong(code); rest > 0 || size == 0; rest /= 10)
+            digits[size++] = char('0' + rest % 10);
         std::reverse(digits, digits + size);
-        return QString(reinterpret_cast<const QChar*>(digits), size);
+        return zeroPadded(QByteArrayView(digits, size));
     };
     switch (value.kind()) {
         case Cell::Kind::Text: {
-            const QString text = value.toString();
+            // A code held as digits shorter than the field, as most are: zeros before it.
+            if (const QByteArrayView digits = value.digits();
+                !digits.isEmpty() && digits.size() < width && digits.size() < 19)
+                return zeroPadded(digits);
+            QString text = value.toString();
             bool number = false;
             const qlonglong code = text.toLongLong(&number);
-            return number && text.size() < width ? padded(code) : text;
+            if (number && text.size() < width) return padded(code);
+            return text;
         }
         case Cell::Kind::Integer:
             return padded(value.number());

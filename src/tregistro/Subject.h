@@ -40,6 +40,8 @@ struct Subject {
     struct Known {
         int categoryFor = -1;
         Category category = Category::Worker;
+        int workerTypeFor = -1;
+        int workerType = 0;
         int documentFor = -1;
         int documentEmployee = -1;
         QString documentType;
@@ -71,8 +73,9 @@ struct Subject {
     }
 
     Category category() const;
-    QString documentType() const;
-    QString documentNumber() const;
+    int workerType() const;  // TIP_TRAB
+    const QString& documentType() const;
+    const QString& documentNumber() const;
     // "DNI 45862824 SÁNCHEZ MENDOZA, KATHERINE (contrato 2018-145)", and the dependant.
     QString label() const;
 
