@@ -20,35 +20,19 @@ bool endsPlain(QByteArrayView utf8) {
 
 }  // namespace
 
-Cell Cell::integer(qint64 value) {
-    Cell cell;
-    cell.m_kind = Kind::Integer;
-    cell.m_integer = value;
-    return cell;
-}
+Cell Cell::integer(qint64 value) { return Cell(Kind::Integer, value); }
 
-Cell Cell::real(double value) {
-    Cell cell;
-    cell.m_kind = Kind::Real;
-    cell.m_real = value;
-    return cell;
-}
+Cell Cell::real(double value) { return Cell(Kind::Real, 0, value); }
 
 Cell Cell::text(QByteArrayView utf8) {
     while (!utf8.isEmpty() && isAsciiSpace(utf8.front())) utf8 = utf8.sliced(1);
     while (!utf8.isEmpty() && isAsciiSpace(utf8.back())) utf8.chop(1);
-    Cell cell;
-    cell.m_kind = Kind::Text;
+    Cell cell(Kind::Text);
     cell.m_utf8 = utf8;
     return cell;
 }
 
-Cell Cell::wallClock(qint64 reading) {
-    Cell cell;
-    cell.m_kind = Kind::WallClock;
-    cell.m_integer = reading;
-    return cell;
-}
+Cell Cell::wallClock(qint64 reading) { return Cell(Kind::WallClock, reading); }
 
 Cell Cell::of(const QVariant& value) {
     if (value.isNull()) return {};

@@ -46,6 +46,9 @@ public:
     bool equals(const Cell& other) const;
 
 private:
+    explicit Cell(Kind kind, qint64 integer = 0, double real = 0)
+        : m_kind(kind), m_integer(integer), m_real(real) {}
+
     Kind m_kind = Kind::Null;
     qint64 m_integer = 0;
     double m_real = 0;
