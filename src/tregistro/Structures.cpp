@@ -225,7 +225,8 @@ QString ubigeoOf(S s, int address) {
     return digitsCode(department, 2) + digitsCode(province, 2) + digitsCode(district, 2);
 }
 
-// The fourteen fields of an address, from the address parts of the record that has them.
+// The fourteen fields of an address, from the address parts of the record that has them;
+// applies: when the address is written (none: always).
 void appendAddress(std::vector<Field>& fields, int first, int address,
                    const Field::Condition& applies) {
     const QString prefix = u"Dirección %1 - "_s.arg(address);
@@ -360,7 +361,7 @@ Structure personalData() {
                     u"el 01/03/2018 (la relación empezó desde entonces)"_s},
     };
     s.fields.insert(s.fields.end(), own.begin(), own.end());
-    appendAddress(s.fields, 13, 1, always);
+    appendAddress(s.fields, 13, 1, {});
     appendAddress(s.fields, 27, 2, [](S s) { return addressGiven(s, 2); });
     s.fields.push_back(
         {.number = 41,

@@ -91,7 +91,7 @@ QString Subject::label() const {
     QString text = documentNumber() + u' ' + employee(columns::APE_EMPL).toString();
     const QString names = employee(columns::NOM_EMPL).toString();
     if (!names.isEmpty()) text += u", "_s + names;
-    text += u" (contrato %1)"_s.arg(worker_(columns::NRO_CONT).toString());
+    text += u" (contrato "_s + worker_(columns::NRO_CONT).toString() + u')';
     if (dependant >= 0)
         text += u" - derechohabiente %1 %2, %3"_s.arg(digitsCode(dependant_(columns::COD_FAMI), 8),
                                                       family(columns::APE_FAMI).toString(),

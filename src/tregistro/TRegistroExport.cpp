@@ -21,8 +21,6 @@ namespace {
 
 // Progress is told about a thousand times, however many people there are.
 constexpr qint64 kProgressCalls = 1000;
-// Characters reserved for a line: the longest structures' lines are some 200.
-constexpr qsizetype kLineCapacity = 256;
 
 QString csvCell(const QString& text) {
     if (!text.contains(u';') && !text.contains(u'"') && !text.contains(u'\n')) return text;
@@ -75,6 +73,9 @@ struct Output {
     std::unique_ptr<files::PrivateFile> file;
     int records = 0;
     bool made = false;  // a line was made, written or not
+    // The person's lines in hand, in the file's character set, written once the person passes.
+    QByteArray pending;
+    int pendingRecords = 0;
 };
 
 // The walk over the people: each person's lines made and checked together, then written or
@@ -99,23 +100,30 @@ public:
         const int current = currentRecord(m_data, m_settings, rows);
         Subject me = Subject::of(m_data, m_settings, current);
         me.records = &rows;
-        std::vector<std::pair<Output*, QString>> own;
-        std::vector<std::pair<Output*, QString>> dependants;
         QString reason;
         std::vector<const Output*> leftOutOf;
         std::vector<LeftOut> dependantsLeftOut;
-        const auto add = [&](Output& output, const Subject& subject, auto& lines, QString& why) {
-            QString line;
-            line.reserve(kLineCapacity);
+        // Whether the subject's line passes; made and kept only while it may be written.
+        const auto add = [&](Output& output, const Subject& subject, QString& why) {
             output.made = true;
-            if (make(output, subject, line, why)) lines.emplace_back(&output, line);
             if (std::find(leftOutOf.begin(), leftOutOf.end(), &output) == leftOutOf.end())
                 leftOutOf.push_back(&output);
+            // Once the person is left out no line of theirs is written: the rest is only checked.
+            if (!reason.isEmpty() || !writing()) {
+                const bool passes = make(output, subject, nullptr, why);
+                if (passes) ++output.pendingRecords;
+                return passes;
+            }
+            m_line.resize(0);
+            if (!make(output, subject, &m_line, why)) return false;
+            appendEncoded(output.pending, m_line);
+            ++output.pendingRecords;
+            return true;
         };
         for (Output& output : m_outputs) {
             const Structure& s = *output.structure;
             if (s.lines == Structure::Lines::Person) {
-                if (!s.holds || s.holds(me)) add(output, me, own, reason);
+                if (!s.holds || s.holds(me)) add(output, me, reason);
             } else if (s.lines == Structure::Lines::Periods) {
                 for (int row : rows) {
                     // The current record's, with what its other lines worked out.
@@ -123,29 +131,31 @@ public:
                     record.records = &rows;
                     for (const Period& period : periodsOf(record)) {
                         record.period = &period;
-                        add(output, record, own, reason);
+                        add(output, record, reason);
                     }
                 }
             } else {
                 for (int row : m_data.dependantsOf(current)) {
                     const Subject dependant = me.withDependant(row);
                     QString why;
-                    const std::size_t before = dependants.size();
-                    add(output, dependant, dependants, why);
-                    if (dependants.size() == before)
+                    if (!add(output, dependant, why))
                         dependantsLeftOut.push_back({dependant.label(), output.label, why});
                 }
             }
         }
-        if (!reason.isEmpty()) {
+        const bool passes = reason.isEmpty();
+        for (Output& output : m_outputs) {
+            if (passes && output.pendingRecords > 0) write(output);
+            output.pending.resize(0);  // its room is kept for the next person
+            output.pendingRecords = 0;
+        }
+        if (!passes) {
             QStringList labels;
             for (const Output* output : leftOutOf) labels.append(output->label);
             m_result.leftOut.append({me.label(), shared(labels.join(u", "_s)), shared(reason)});
             return;
         }
         for (const LeftOut& left : dependantsLeftOut) m_result.leftOut.append(left);
-        for (const auto& [output, line] : own) write(*output, line);
-        for (const auto& [output, line] : dependants) write(*output, line);
     }
 
     // Puts the files in place when the records may be written; without that, or when
@@ -182,32 +192,36 @@ private:
         return text;
     }
 
-    bool make(const Output& output, const Subject& subject, QString& line, QString& why) {
+    // Checks the subject's line of the output, and makes it into line unless that is null.
+    bool make(const Output& output, const Subject& subject, QString* line, QString& why) {
         const Structure& s = *output.structure;
         bool passes = true;
         for (const Field& field : s.fields) {
             if (field.applies && !field.applies(subject)) {
-                line += u'|';
+                if (line) *line += u'|';
                 continue;
             }
             const QString value = field.source(subject);
             const QString problem = m_check.problem(field, subject, value);
             if (!problem.isEmpty()) {
                 passes = false;
-                const Problem found{subject.label(), output.label, field.number,
-                                    field.name,      value,        problem};
+                Problem found{subject.label(), output.label, field.number,
+                              field.name,      value,        problem};
                 if (why.isEmpty()) why = u"error en "_s + fieldText(found);
-                m_result.problems.append(found);
+                m_result.problems.append(std::move(found));
             } else if (field.warning && !value.isEmpty()) {
                 if (const QString warning = field.warning(subject, value); !warning.isEmpty())
                     m_result.problems.append({subject.label(), output.label, field.number,
                                               field.name, value, warning, true});
             }
-            line += value;
-            line += u'|';
+            if (line) {
+                *line += value;
+                *line += u'|';
+            }
         }
-        if (!m_settings.trailingSeparator) line.chop(1);
-        line += m_settings.crlf ? u"\r\n"_s : u"\n"_s;
+        if (!line) return passes;
+        if (!m_settings.trailingSeparator) line->chop(1);
+        *line += m_settings.crlf ? u"\r\n"_s : u"\n"_s;
         return passes;
     }
 
@@ -221,16 +235,24 @@ private:
         });
     }
 
-    void write(Output& output, const QString& line) {
-        if (!m_folder) {
-            ++output.records;
+    void appendEncoded(QByteArray& bytes, const QString& line) {
+        if (!plainBytes(line)) {
+            bytes += m_encoder.encode(line);
             return;
         }
+        const qsizetype at = bytes.size();
+        bytes.resize(at + line.size());
+        char* out = bytes.data() + at;
+        for (QChar c : line) *out++ = char(c.unicode());
+    }
+
+    void write(Output& output) {
+        output.records += output.pendingRecords;
+        if (!m_folder) return;
         if (!output.file)
             output.file = std::make_unique<files::PrivateFile>(QDir(*m_folder).filePath(
                 output.structure->fileName(m_data.ruc, m_settings.fileDate)));
-        output.file->write(plainBytes(line) ? line.toLatin1() : m_encoder.encode(line));
-        ++output.records;
+        output.file->write(output.pending);
     }
 
     const ExportData& m_data;
@@ -240,6 +262,7 @@ private:
     const QString* m_folder;
     QStringEncoder m_encoder;
     std::vector<Output> m_outputs;
+    QString m_line;  // the line in hand, its room kept from line to line
     QSet<QString> m_texts;
 };
 
