@@ -18,17 +18,35 @@ bool endsPlain(QByteArrayView utf8) {
     return utf8.isEmpty() || (quint8(utf8.front()) < 0x80 && quint8(utf8.back()) < 0x80);
 }
 
+// A power of two: the slot is the top bits of a multiplicative hash.
+constexpr int kCacheBits = 12;
+
 }  // namespace
+
+TextCache::TextCache() : m_slots(std::size_t(1) << kCacheBits) {}
+TextCache::~TextCache() = default;
+
+QString TextCache::text(QByteArrayView utf8) const {
+    const quint64 key = quint64(quintptr(utf8.data())) ^ (quint64(utf8.size()) << 48);
+    Slot& slot = m_slots[std::size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - kCacheBits))];
+    if (slot.data != utf8.data() || slot.size != utf8.size()) {
+        slot.text = QString::fromUtf8(utf8);
+        slot.data = utf8.data();
+        slot.size = utf8.size();
+    }
+    return slot.text;
+}
 
 Cell Cell::integer(qint64 value) { return Cell(Kind::Integer, value); }
 
 Cell Cell::real(double value) { return Cell(Kind::Real, 0, value); }
 
-Cell Cell::text(QByteArrayView utf8) {
+Cell Cell::text(QByteArrayView utf8, const TextCache* cache) {
     while (!utf8.isEmpty() && isAsciiSpace(utf8.front())) utf8 = utf8.sliced(1);
     while (!utf8.isEmpty() && isAsciiSpace(utf8.back())) utf8.chop(1);
     Cell cell(Kind::Text);
     cell.m_utf8 = utf8;
+    cell.m_cache = cache;
     return cell;
 }
 
@@ -75,8 +93,8 @@ QString Cell::toString() const {
         case Kind::Integer:
             return QString::number(m_integer);
         case Kind::Text:
-            return endsPlain(m_utf8) ? QString::fromUtf8(m_utf8)
-                                     : QString::fromUtf8(m_utf8).trimmed();
+            if (!endsPlain(m_utf8)) return QString::fromUtf8(m_utf8).trimmed();
+            return m_cache ? m_cache->text(m_utf8) : QString::fromUtf8(m_utf8);
         default:
             return toVariant().toString();
     }

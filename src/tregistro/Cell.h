@@ -7,8 +7,26 @@
 #include <QLatin1StringView>
 #include <QString>
 #include <QVariant>
+#include <vector>
 
 namespace tregistro {
+
+// The texts made from a table's stored bytes, kept by where the bytes are: most of a table's
+// texts are codes that repeat from row to row, and bytes that stay put are the same text.
+class TextCache {
+public:
+    TextCache();
+    ~TextCache();
+    QString text(QByteArrayView utf8) const;
+
+private:
+    struct Slot {
+        const char* data = nullptr;
+        qsizetype size = -1;
+        QString text;
+    };
+    mutable std::vector<Slot> m_slots;
+};
 
 // One value as the rows hold it: numbers and date-times unboxed, texts as the table's UTF-8
 // without the blanks that pad fixed-width columns. Made for every value the export reads, so
@@ -20,8 +38,9 @@ public:
     Cell() = default;
     static Cell integer(qint64 value);
     static Cell real(double value);
-    // The bytes must outlive the cell (a table's texts do).
-    static Cell text(QByteArrayView utf8);
+    // The bytes must outlive the cell (a table's texts do); when they never move or change
+    // while the cache lives, their text may be kept there.
+    static Cell text(QByteArrayView utf8, const TextCache* cache = nullptr);
     static Cell wallClock(qint64 reading);
     // A value the rows give only as a QVariant, such as a record being edited.
     static Cell of(const QVariant& value);
@@ -53,6 +72,7 @@ private:
     qint64 m_integer = 0;
     double m_real = 0;
     QByteArrayView m_utf8;
+    const TextCache* m_cache = nullptr;
     QByteArray m_own;  // the text of a value made from a QVariant
 };
 

@@ -88,7 +88,7 @@ Cell DataTable::cell(int row, int column) const {
             case Kind::Real:
                 return Cell::real(stored.real);
             case Kind::Text:
-                return Cell::text(stored.text);
+                return Cell::text(stored.text, m_texts.get());
             case Kind::WallClock:
                 return Cell::wallClock(stored.integer);
             case Kind::Other:
@@ -100,7 +100,7 @@ Cell DataTable::cell(int row, int column) const {
     switch (m_store->type(column)) {
         case appserver::FieldType::Text:
         case appserver::FieldType::FixedText:
-            return Cell::text(m_store->text(row, column));
+            return Cell::text(m_store->text(row, column), m_texts.get());
         case appserver::FieldType::SmallInt:
         case appserver::FieldType::Integer:
             return Cell::integer(m_store->integer(row, column));

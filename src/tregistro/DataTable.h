@@ -62,6 +62,8 @@ private:
     QList<const kit::SField*> m_fields;
     std::unique_ptr<kit::SClientDataSet> m_ownDataSet;
     std::unique_ptr<kit::RecordStore> m_store;
+    // The stored texts never move while the table reads them.
+    std::unique_ptr<TextCache> m_texts = std::make_unique<TextCache>();
 };
 
 }  // namespace tregistro

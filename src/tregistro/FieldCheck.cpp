@@ -3,6 +3,7 @@
 
 #include <QRegularExpression>
 #include <QStringEncoder>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -105,11 +106,16 @@ QString FieldCheck::problem(const Field& field, const Subject& subject,
             Table& known = tableOf(field);
             if (field.tableFor) {
                 const QString table = field.tableFor(subject);
-                if (table != known.tableFor) {
-                    known.codesFor = m_codes.codes(table);
-                    known.tableFor = table;
+                auto chosen =
+                    std::find_if(known.chosen.begin(), known.chosen.end(),
+                                 [&table](const Table::Chosen& c) { return c.table == table; });
+                if (chosen == known.chosen.end())
+                    chosen =
+                        known.chosen.insert(known.chosen.end(), {table, m_codes.codes(table), {}});
+                if (value != chosen->found) {
+                    if (!chosen->codes || !chosen->codes->contains(value)) return refused(table);
+                    chosen->found = value;
                 }
-                if (!known.codesFor || !known.codesFor->contains(value)) return refused(table);
                 break;
             }
             // Records repeat their codes: the one found last needs no look-up.

@@ -42,9 +42,13 @@ private:
         bool known = false;
         const QSet<QString>* codes = nullptr;
         QString found;
-        // For a table that depends on the record: the one looked up last.
-        QString tableFor;
-        const QSet<QString>* codesFor = nullptr;
+        // For a table that depends on the record: each table met, with the code found last.
+        struct Chosen {
+            QString table;
+            const QSet<QString>* codes = nullptr;
+            QString found;
+        };
+        std::vector<Chosen> chosen;
     };
     Table& tableOf(const Field& field) const;
     mutable std::vector<Table> m_tables;

@@ -15,6 +15,14 @@ using K = FieldKind;
 
 bool always(S) { return true; }
 
+// A category or a register type, written on every line of their structures: the texts of the
+// digits are made once.
+QString digitText(int digit) {
+    static const QString digits[] = {u"0"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s,
+                                     u"5"_s, u"6"_s, u"7"_s, u"8"_s, u"9"_s};
+    return digit >= 0 && digit <= 9 ? digits[digit] : QString::number(digit);
+}
+
 bool isDigits(const QString& text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
@@ -580,7 +588,7 @@ Structure trainingAndPostingPlaces() {
     s.fields = identity();
     s.fields.push_back({.number = 4,
                         .name = u"Categoría"_s,
-                        .source = [](S s) { return QString::number(int(s.category())); },
+                        .source = [](S s) { return digitText(int(s.category())); },
                         .width = 1,
                         .kind = K::Code,
                         .table = u"CATEGORIA_LUGAR"_s,
@@ -664,14 +672,14 @@ Structure periods() {
     const std::vector<Field> own{
         {.number = 4,
          .name = u"Categoría"_s,
-         .source = [](S s) { return QString::number(int(s.category())); },
+         .source = [](S s) { return digitText(int(s.category())); },
          .width = 1,
          .kind = K::Code,
          .table = u"CATEGORIA"_s,
          .required = always},
         {.number = 5,
          .name = u"Tipo de registro"_s,
-         .source = [](S s) { return QString::number(s.period->type); },
+         .source = [](S s) { return digitText(s.period->type); },
          .width = 1,
          .kind = K::Code,
          .table = u"REGISTRO"_s,
