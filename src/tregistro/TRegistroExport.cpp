@@ -21,6 +21,8 @@ namespace {
 
 // Progress is told about a thousand times, however many people there are.
 constexpr qint64 kProgressCalls = 1000;
+// The lines that passed are written to their file in blocks of about this many bytes.
+constexpr qsizetype kWriteBlock = 64 * 1024;
 
 QString csvCell(const QString& text) {
     if (!text.contains(u';') && !text.contains(u'"') && !text.contains(u'\n')) return text;
@@ -73,9 +75,11 @@ struct Output {
     std::unique_ptr<files::PrivateFile> file;
     int records = 0;
     bool made = false;  // a line was made, written or not
-    // The person's lines in hand, in the file's character set, written once the person passes.
+    // The lines not yet written, in the file's character set: those of the people who passed,
+    // then, from personStart, those of the person in hand.
     QByteArray pending;
-    int pendingRecords = 0;
+    qsizetype personStart = 0;
+    int personRecords = 0;
 };
 
 // The walk over the people: each person's lines made and checked together, then written or
@@ -111,13 +115,13 @@ public:
             // Once the person is left out no line of theirs is written: the rest is only checked.
             if (!reason.isEmpty() || !writing()) {
                 const bool passes = make(output, subject, nullptr, why);
-                if (passes) ++output.pendingRecords;
+                if (passes) ++output.personRecords;
                 return passes;
             }
             m_line.resize(0);
             if (!make(output, subject, &m_line, why)) return false;
             appendEncoded(output.pending, m_line);
-            ++output.pendingRecords;
+            ++output.personRecords;
             return true;
         };
         for (Output& output : m_outputs) {
@@ -145,9 +149,14 @@ public:
         }
         const bool passes = reason.isEmpty();
         for (Output& output : m_outputs) {
-            if (passes && output.pendingRecords > 0) write(output);
-            output.pending.resize(0);  // its room is kept for the next person
-            output.pendingRecords = 0;
+            if (passes) {
+                output.records += output.personRecords;
+                if (output.pending.size() >= kWriteBlock) write(output);
+            } else {
+                output.pending.resize(output.personStart);
+            }
+            output.personStart = output.pending.size();
+            output.personRecords = 0;
         }
         if (!passes) {
             QStringList labels;
@@ -167,8 +176,10 @@ public:
             m_outputs.clear();
             return;
         }
-        for (Output& output : m_outputs)
+        for (Output& output : m_outputs) {
+            if (!output.pending.isEmpty()) write(output);
             if (output.file) output.file->finish();
+        }
         for (Output& output : m_outputs) {
             if (!output.file) continue;
             output.file->commit();
@@ -179,7 +190,11 @@ public:
     // Stops writing: nothing will be put in place.
     void stopWriting() {
         m_folder = nullptr;
-        for (Output& output : m_outputs) output.file.reset();
+        for (Output& output : m_outputs) {
+            output.file.reset();
+            output.pending.clear();
+            output.personStart = 0;
+        }
     }
 
 private:
@@ -246,13 +261,13 @@ private:
         for (QChar c : line) *out++ = char(c.unicode());
     }
 
+    // Writes the lines of the people who passed.
     void write(Output& output) {
-        output.records += output.pendingRecords;
-        if (!m_folder) return;
         if (!output.file)
             output.file = std::make_unique<files::PrivateFile>(QDir(*m_folder).filePath(
                 output.structure->fileName(m_data.ruc, m_settings.fileDate)));
         output.file->write(output.pending);
+        output.pending.resize(0);  // its room is kept for the next lines
     }
 
     const ExportData& m_data;
