@@ -11,8 +11,6 @@ namespace {
 
 using appserver::WallClock;
 
-bool isAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 // Characters other than ASCII at an end may be blanks too, which only the text can tell.
 bool endsPlain(QByteArrayView utf8) {
     return utf8.isEmpty() || (quint8(utf8.front()) < 0x80 && quint8(utf8.back()) < 0x80);
@@ -40,15 +38,6 @@ QString TextCache::text(QByteArrayView utf8) const {
 Cell Cell::integer(qint64 value) { return Cell(Kind::Integer, value); }
 
 Cell Cell::real(double value) { return Cell(Kind::Real, 0, value); }
-
-Cell Cell::text(QByteArrayView utf8, const TextCache* cache) {
-    while (!utf8.isEmpty() && isAsciiSpace(utf8.front())) utf8 = utf8.sliced(1);
-    while (!utf8.isEmpty() && isAsciiSpace(utf8.back())) utf8.chop(1);
-    Cell cell(Kind::Text);
-    cell.m_utf8 = utf8;
-    cell.m_cache = cache;
-    return cell;
-}
 
 Cell Cell::wallClock(qint64 reading) { return Cell(Kind::WallClock, reading); }
 

@@ -67,6 +67,7 @@ public:
 private:
     explicit Cell(Kind kind, qint64 integer = 0, double real = 0)
         : m_kind(kind), m_integer(integer), m_real(real) {}
+    static bool isAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
     Kind m_kind = Kind::Null;
     qint64 m_integer = 0;
@@ -75,5 +76,15 @@ private:
     const TextCache* m_cache = nullptr;
     QByteArray m_own;  // the text of a value made from a QVariant
 };
+
+// Made for every text value read: inline.
+inline Cell Cell::text(QByteArrayView utf8, const TextCache* cache) {
+    while (!utf8.isEmpty() && isAsciiSpace(utf8.front())) utf8 = utf8.sliced(1);
+    while (!utf8.isEmpty() && isAsciiSpace(utf8.back())) utf8.chop(1);
+    Cell cell(Kind::Text);
+    cell.m_utf8 = utf8;
+    cell.m_cache = cache;
+    return cell;
+}
 
 }  // namespace tregistro

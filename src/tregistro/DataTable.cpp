@@ -12,7 +12,6 @@ namespace tregistro {
 namespace {
 
 constinit std::atomic<int> g_nextColumnKey{0};
-constexpr int kUnknown = -2;
 
 }  // namespace
 
@@ -33,12 +32,10 @@ int DataTable::column(const QString& name) const {
     return found != m_columns.cend() ? *found : m_columns.value(name.toUpper(), -1);
 }
 
-int DataTable::column(const ColumnName& name) const {
+int DataTable::findColumn(const ColumnName& name) const {
     const auto key = std::size_t(name.key());
-    if (key >= m_byKey.size()) m_byKey.resize(key + 1, kUnknown);
-    int& found = m_byKey[key];
-    if (found == kUnknown) found = column(name.name());
-    return found;
+    if (key >= m_byKey.size()) m_byKey.resize(key + 1, kUnknownColumn);
+    return m_byKey[key] = column(name.name());
 }
 
 DataTable DataTable::read(appserver::Session& session, const QString& provider,

@@ -44,18 +44,25 @@ public:
 
     // -1 for a column the table lacks.
     int column(const QString& name) const;
-    int column(const ColumnName& name) const;
+    int column(const ColumnName& name) const {
+        // Asked for every value read: found by the name's number after the first time.
+        const auto key = std::size_t(name.key());
+        if (key < m_byKey.size() && m_byKey[key] != kUnknownColumn) return m_byKey[key];
+        return findColumn(name);
+    }
     int rowCount() const { return m_rowCount; }
     // Null for a column the table lacks (-1) or a row it does not have.
     Cell cell(int row, int column) const;
     Cell cell(int row, const ColumnName& name) const { return cell(row, column(name)); }
 
 private:
+    static constexpr int kUnknownColumn = -2;
     void setColumns(const QStringList& names);
+    int findColumn(const ColumnName& name) const;
 
     QHash<QString, int> m_columns;
     int m_columnCount = 0;
-    // The column of each name's number, found on first use (kUnknown before).
+    // The column of each name's number, found on first use (kUnknownColumn before).
     mutable std::vector<int> m_byKey;
     int m_rowCount = 0;
     kit::SClientDataSet* m_dataSet = nullptr;
