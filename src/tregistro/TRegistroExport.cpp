@@ -229,10 +229,7 @@ private:
                     m_result.problems.append({subject.label(), output.label, field.number,
                                               field.name, value, warning, true});
             }
-            if (line) {
-                *line += value;
-                *line += u'|';
-            }
+            if (line) *line += value + u'|';
         }
         if (!line) return passes;
         if (!m_settings.trailingSeparator) line->chop(1);
