@@ -80,6 +80,11 @@ QString FieldCheck::problem(const Field& field, const Subject& subject,
         if (!field.required || !field.required(subject)) return {};
         return field.missing.isEmpty() ? u"Falta el dato, que es obligatorio"_s : field.missing;
     }
+    // Records repeat their values: one that passed the field's checks before passes them again,
+    // and only the field's own rule, which may ask about the record, is left.
+    Table& known = tableOf(field);
+    if (!field.tableFor && value == known.passed)
+        return field.rule ? field.rule(subject, value) : QString();
     if (value.size() > field.width)
         return u"Tiene %1 caracteres y el campo admite %2"_s.arg(value.size()).arg(field.width);
     for (QChar c : value) {
@@ -103,7 +108,6 @@ QString FieldCheck::problem(const Field& field, const Subject& subject,
             const auto refused = [&value](const QString& table) {
                 return u"El código «%1» no está en %2"_s.arg(value, CodeTables::title(table));
             };
-            Table& known = tableOf(field);
             if (field.tableFor) {
                 const QString table = field.tableFor(subject);
                 auto chosen =
@@ -118,11 +122,7 @@ QString FieldCheck::problem(const Field& field, const Subject& subject,
                 }
                 break;
             }
-            // Records repeat their codes: the one found last needs no look-up.
-            if (value != known.found) {
-                if (!known.codes || !known.codes->contains(value)) return refused(field.table);
-                known.found = value;
-            }
+            if (!known.codes || !known.codes->contains(value)) return refused(field.table);
             break;
         }
         case FieldKind::Date:
@@ -137,6 +137,7 @@ QString FieldCheck::problem(const Field& field, const Subject& subject,
             break;
         }
     }
+    if (!field.tableFor) known.passed = value;
     return field.rule ? field.rule(subject, value) : QString();
 }
 

@@ -36,12 +36,12 @@ private:
     // Whether each character below U+0100 can be written, worked out once; the others as met.
     std::array<bool, 256> m_latinEncodable{};
     mutable QHash<char16_t, bool> m_encodable;
-    // The codes of a field's fixed table, found once per field (by its ordinal), and the code
-    // found last.
+    // What is kept per field (by its ordinal): the codes of its fixed table, found once, and
+    // the value that passed its checks last.
     struct Table {
         bool known = false;
         const QSet<QString>* codes = nullptr;
-        QString found;
+        QString passed;
         // For a table that depends on the record: each table met, with the code found last.
         struct Chosen {
             QString table;
