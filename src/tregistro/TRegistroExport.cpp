@@ -80,6 +80,7 @@ struct Output {
     QByteArray pending;
     qsizetype personStart = 0;
     int personRecords = 0;
+    bool personHasLines = false;  // the person in hand has a line here, written or not
 };
 
 // The walk over the people: each person's lines made and checked together, then written or
@@ -105,13 +106,12 @@ public:
         Subject me = Subject::of(m_data, m_settings, current);
         me.records = &rows;
         QString reason;
-        std::vector<const Output*> leftOutOf;
         std::vector<LeftOut> dependantsLeftOut;
+        for (Output& output : m_outputs) output.personHasLines = false;
         // Whether the subject's line passes; made and kept only while it may be written.
         const auto add = [&](Output& output, const Subject& subject, QString& why) {
             output.made = true;
-            if (std::find(leftOutOf.begin(), leftOutOf.end(), &output) == leftOutOf.end())
-                leftOutOf.push_back(&output);
+            output.personHasLines = true;
             // Once the person is left out no line of theirs is written: the rest is only checked.
             if (!reason.isEmpty() || !writing()) {
                 const bool passes = make(output, subject, nullptr, why);
@@ -160,7 +160,8 @@ public:
         }
         if (!passes) {
             QStringList labels;
-            for (const Output* output : leftOutOf) labels.append(output->label);
+            for (const Output& output : m_outputs)
+                if (output.personHasLines) labels.append(output.label);
             m_result.leftOut.append({me.label(), shared(labels.join(u", "_s)), shared(reason)});
             return;
         }
