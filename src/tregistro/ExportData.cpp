@@ -99,22 +99,22 @@ qint64 ExportData::employeeNumber(int worker) const {
     return idOf(workers.cell(worker, columns::COD_EMPL));
 }
 
-QVector<int> ExportData::rowsOfContract(const DataTable& table, const RowIndex& index,
-                                        int worker) const {
+template <typename Visit>
+void ExportData::visitRowsOfContract(const DataTable& table, const RowIndex& index, int worker,
+                                     Visit visit) const {
     const Cell contract = workers.cell(worker, columns::NRO_CONT);
     const int column = table.column(columns::NRO_CONT);
-    QVector<int> rows;
     const auto [from, to] = index.of(employeeNumber(worker));
     for (auto entry = from; entry != to; ++entry)
-        if (table.cell(entry->row, column).equals(contract)) rows.append(entry->row);
-    return rows;
+        if (table.cell(entry->row, column).equals(contract)) visit(entry->row);
 }
 
 int ExportData::employeeOf(int worker) const { return m_employees.find(employeeNumber(worker)); }
 
 int ExportData::contractOf(int worker) const {
-    const QVector<int> rows = rowsOfContract(contracts, m_contracts, worker);
-    return rows.isEmpty() ? -1 : rows.back();
+    int last = -1;
+    visitRowsOfContract(contracts, m_contracts, worker, [&last](int row) { last = row; });
+    return last;
 }
 
 QVector<int> ExportData::historyOf(int worker) const {
@@ -127,10 +127,11 @@ QVector<int> ExportData::historyOf(int worker) const {
     const int historyCompany = history.column(columns::COD_EMPR);
     const int novelty = history.column(columns::FEC_NOVE);
     const int recorded = history.column(columns::ACT_HORA);
-    for (int row : rowsOfContract(history, m_history, worker))
+    visitRowsOfContract(history, m_history, worker, [&](int row) {
         if (history.cell(row, historyCompany).toInt() == company)
             changes.push_back(
                 {clockOf(history.cell(row, novelty)), clockOf(history.cell(row, recorded)), row});
+    });
     std::stable_sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) {
         return std::tie(a.novelty, a.recorded) < std::tie(b.novelty, b.recorded);
     });
@@ -141,7 +142,9 @@ QVector<int> ExportData::historyOf(int worker) const {
 }
 
 QVector<int> ExportData::dependantsOf(int worker) const {
-    return rowsOfContract(dependants, m_dependants, worker);
+    QVector<int> rows;
+    visitRowsOfContract(dependants, m_dependants, worker, [&rows](int row) { rows.append(row); });
+    return rows;
 }
 
 int ExportData::familyOf(int dependant) const {

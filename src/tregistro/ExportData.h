@@ -63,8 +63,10 @@ private:
     };
 
     qint64 employeeNumber(int worker) const;
-    // The rows of the worker record's contract, in the table's order.
-    QVector<int> rowsOfContract(const DataTable& table, const RowIndex& index, int worker) const;
+    // Calls visit with each row of the worker record's contract, in the table's order.
+    template <typename Visit>
+    void visitRowsOfContract(const DataTable& table, const RowIndex& index, int worker,
+                             Visit visit) const;
 
     RowIndex m_employees;
     RowIndex m_contracts;

@@ -928,7 +928,9 @@ Period relationOf(const Subject& worker) {
 std::vector<Period> periodsOf(const Subject& worker) {
     const ExportData& data = *worker.data;
     const Category category = worker.category();
-    std::vector<Period> periods{relationOf(worker)};
+    std::vector<Period> periods;
+    periods.reserve(8);  // the relation's and, mostly, one of each tracked parameter
+    periods.push_back(relationOf(worker));
     const QDate start = periods.front().start;
     const QDate end = periods.front().end;
 
