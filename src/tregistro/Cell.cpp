@@ -17,7 +17,7 @@ bool endsPlain(QByteArrayView utf8) {
 }
 
 // A power of two: the slot is the top bits of a multiplicative hash.
-constexpr int kCacheBits = 12;
+constexpr int kCacheBits = 10;
 
 }  // namespace
 
