@@ -35,6 +35,15 @@ struct Cell {
     QByteArray own;
 };
 
+Cell cellOf(const kit::StoredValue& stored) {
+    Cell c;
+    c.kind = stored.kind;
+    c.integer = stored.integer;
+    c.real = stored.real;
+    c.utf8 = stored.text;
+    return c;
+}
+
 QString textOf(const Cell& c) {
     switch (c.kind) {
         case Kind::Integer:
@@ -167,31 +176,7 @@ struct Table {
         return -1;
     }
     Cell at(int row, int column) const {
-        Cell c;
-        if (row < 0 || column < 0 || rows.isNull(row, column)) return c;
-        switch (rows.type(column)) {
-            case appserver::FieldType::FixedText:
-            case appserver::FieldType::Text:
-                c.kind = Kind::Text;
-                c.utf8 = rows.text(row, column);
-                break;
-            case appserver::FieldType::SmallInt:
-            case appserver::FieldType::Integer:
-                c.kind = Kind::Integer;
-                c.integer = rows.integer(row, column);
-                break;
-            case appserver::FieldType::Float:
-                c.kind = Kind::Real;
-                c.real = rows.real(row, column);
-                break;
-            case appserver::FieldType::DateTime:
-                c.kind = Kind::WallClock;
-                c.integer = rows.wallClock(row, column);
-                break;
-            case appserver::FieldType::Blob:
-                break;
-        }
-        return c;
+        return row < 0 || column < 0 ? Cell() : cellOf(rows.stored(row, column));
     }
 };
 
@@ -207,11 +192,7 @@ struct Workers {
         Cell c;
         if (!field) return c;
         const kit::SClientDataSet::StoredValue stored = set.StoredAt(row, *field);
-        c.kind = stored.kind;
-        c.integer = stored.integer;
-        c.real = stored.real;
-        c.utf8 = stored.text;
-        if (stored.kind != Kind::Other) return c;
+        if (stored.kind != Kind::Other) return cellOf(stored);
         const QVariant value = set.ValueAt(row, *field);
         switch (value.typeId()) {
             case QMetaType::Int:

@@ -73,42 +73,26 @@ DataTable DataTable::of(std::unique_ptr<kit::SClientDataSet> dataSet) {
 
 Cell DataTable::cell(int row, int column) const {
     if (column < 0 || column >= m_columnCount || row < 0 || row >= m_rowCount) return {};
-    if (m_dataSet) {
-        using Kind = kit::SClientDataSet::StoredValue::Kind;
-        const kit::SField& field = *m_fields.at(column);
-        const kit::SClientDataSet::StoredValue stored = m_dataSet->StoredAt(row, field);
-        switch (stored.kind) {
-            case Kind::Null:
-                return {};
-            case Kind::Integer:
-                return Cell::integer(stored.integer);
-            case Kind::Real:
-                return Cell::real(stored.real);
-            case Kind::Text:
-                return Cell::text(stored.text, m_texts.get());
-            case Kind::WallClock:
-                return Cell::wallClock(stored.integer);
-            case Kind::Other:
-                break;
-        }
-        return Cell::of(m_dataSet->ValueAt(row, field));
-    }
-    if (m_store->isNull(row, column)) return {};
-    switch (m_store->type(column)) {
-        case appserver::FieldType::Text:
-        case appserver::FieldType::FixedText:
-            return Cell::text(m_store->text(row, column), m_texts.get());
-        case appserver::FieldType::SmallInt:
-        case appserver::FieldType::Integer:
-            return Cell::integer(m_store->integer(row, column));
-        case appserver::FieldType::Float:
-            return Cell::real(m_store->real(row, column));
-        case appserver::FieldType::DateTime:
-            return Cell::wallClock(m_store->wallClock(row, column));
-        case appserver::FieldType::Blob:
+    using Kind = kit::StoredValue::Kind;
+    // As the rows hold it, without the QVariant and QString a value would cost.
+    const kit::StoredValue stored =
+        m_dataSet ? m_dataSet->StoredAt(row, *m_fields.at(column)) : m_store->stored(row, column);
+    switch (stored.kind) {
+        case Kind::Null:
+            return {};
+        case Kind::Integer:
+            return Cell::integer(stored.integer);
+        case Kind::Real:
+            return Cell::real(stored.real);
+        case Kind::Text:
+            return Cell::text(stored.text, m_texts.get());
+        case Kind::WallClock:
+            return Cell::wallClock(stored.integer);
+        case Kind::Other:
             break;
     }
-    return Cell::of(m_store->value(row, column));
+    return Cell::of(m_dataSet ? m_dataSet->ValueAt(row, *m_fields.at(column))
+                              : m_store->value(row, column));
 }
 
 }  // namespace tregistro

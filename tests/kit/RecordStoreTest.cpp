@@ -338,3 +338,41 @@ TEST(EntryIdsTest, IdsKeepTheirValuesWhenAnAppendOrAnAssignmentWidensThem) {
     EXPECT_EQ(ids[249], 70000u);
     EXPECT_EQ(ids[250], 5u);
 }
+
+// A value read without a QVariant is the one stored, in the kind its column holds.
+TEST(RecordStoreStoredTest, EachTypeIsReadAsItIsStored) {
+    using appserver::FieldType;
+    using Kind = kit::StoredValue::Kind;
+    kit::RecordStore store;
+    store.begin({{u"T"_s, FieldType::Text},
+                 {u"F"_s, FieldType::FixedText},
+                 {u"I"_s, FieldType::Integer},
+                 {u"R"_s, FieldType::Float},
+                 {u"D"_s, FieldType::DateTime},
+                 {u"B"_s, FieldType::Blob}});
+    const qint64 reading =
+        appserver::WallClock::fromDateTime(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58, 987)));
+    store.addText(0, "ÑANDÚ");
+    store.addText(1, "AB  ");
+    store.addInteger(2, -7);
+    store.addFloat(3, 2.5);
+    store.addDateTime(4, reading);
+    store.addBytes(5, QByteArray("xy"));
+    store.endRow();
+    for (int column = 0; column < 6; ++column) store.addNull(column);
+    store.endRow();
+    store.finishLoading();
+
+    EXPECT_EQ(store.stored(0, 0).kind, Kind::Text);
+    EXPECT_EQ(QString::fromUtf8(store.stored(0, 0).text), u"ÑANDÚ"_s);
+    EXPECT_EQ(store.stored(0, 1).text, QByteArrayView("AB  ")) << "fixed text keeps its padding";
+    EXPECT_EQ(store.stored(0, 2).kind, Kind::Integer);
+    EXPECT_EQ(store.stored(0, 2).integer, -7);
+    EXPECT_EQ(store.stored(0, 3).kind, Kind::Real);
+    EXPECT_EQ(store.stored(0, 3).real, 2.5);
+    EXPECT_EQ(store.stored(0, 4).kind, Kind::WallClock);
+    EXPECT_EQ(store.stored(0, 4).integer, reading);
+    EXPECT_EQ(store.stored(0, 5).kind, Kind::Other) << "a blob is read as a QVariant";
+    for (int column = 0; column < 6; ++column)
+        EXPECT_EQ(store.stored(1, column).kind, Kind::Null) << "column " << column;
+}

@@ -183,6 +183,36 @@ bool RecordStore::isNull(int row, int column) const {
     return isText(c.type) ? c.ids[size_t(row)] == 0 : bool(c.nulls[size_t(row)]);
 }
 
+StoredValue RecordStore::stored(int row, int column) const {
+    using Kind = StoredValue::Kind;
+    if (isNull(row, column)) return {};
+    StoredValue value;
+    switch (type(column)) {
+        case FieldType::FixedText:
+        case FieldType::Text:
+            value.kind = Kind::Text;
+            value.text = text(row, column);
+            break;
+        case FieldType::SmallInt:
+        case FieldType::Integer:
+            value.kind = Kind::Integer;
+            value.integer = integer(row, column);
+            break;
+        case FieldType::Float:
+            value.kind = Kind::Real;
+            value.real = real(row, column);
+            break;
+        case FieldType::DateTime:
+            value.kind = Kind::WallClock;
+            value.integer = wallClock(row, column);
+            break;
+        case FieldType::Blob:
+            value.kind = Kind::Other;
+            break;
+    }
+    return value;
+}
+
 QVariant RecordStore::value(int row, int column) const {
     if (isNull(row, column)) return {};
     const Column& c = m_columns[size_t(column)];

@@ -10,6 +10,7 @@
 
 #include "ByteKey.h"
 #include "EntryIds.h"
+#include "StoredValue.h"
 #include "appserver/RowSink.h"
 
 namespace kit {
@@ -59,6 +60,9 @@ public:
     void setValues(int row, const appserver::Row& values);
     void clearRow(int row);
 
+    // The value without a QVariant: a text as stored (fixed text with its padding), a blob as
+    // Other.
+    StoredValue stored(int row, int column) const;
     // Unboxed reads for keys and ordering; the column must be of the matching type.
     qint64 integer(int row, int column) const;
     double real(int row, int column) const;

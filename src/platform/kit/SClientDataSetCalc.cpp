@@ -213,43 +213,16 @@ StoredValue SClientDataSet::stored(const SField& field) const {
 
 StoredValue SClientDataSet::storedValue(const RecordStore& store, int storeRow,
                                         const SField& field) const {
-    using Kind = StoredValue::Kind;
-    StoredValue value;
-    value.kind = Kind::Other;
     const int column = field.m_index;
     const FieldType type = store.type(column);
     const bool sameKind =
         type == field.DataType() ||
         (field.IsText() && (type == FieldType::Text || type == FieldType::FixedText));
-    if (!sameKind) return value;
-    value.kind = Kind::Null;
-    if (store.isNull(storeRow, column)) return value;
-    switch (type) {
-        case FieldType::FixedText:
-        case FieldType::Text:
-            value.kind = Kind::Text;
-            value.text = store.text(storeRow, column);
-            // A blank is one byte in UTF-8, never part of another character.
-            if (field.DataType() == FieldType::FixedText)
-                while (!value.text.isEmpty() && value.text.back() == ' ') value.text.chop(1);
-            break;
-        case FieldType::SmallInt:
-        case FieldType::Integer:
-            value.kind = Kind::Integer;
-            value.integer = store.integer(storeRow, column);
-            break;
-        case FieldType::Float:
-            value.kind = Kind::Real;
-            value.real = store.real(storeRow, column);
-            break;
-        case FieldType::DateTime:
-            value.kind = Kind::WallClock;
-            value.integer = store.wallClock(storeRow, column);
-            break;
-        case FieldType::Blob:
-            value.kind = Kind::Other;
-            break;
-    }
+    if (!sameKind) return StoredValue::of(StoredValue::Kind::Other);
+    StoredValue value = store.stored(storeRow, column);
+    // A blank is one byte in UTF-8, never part of another character.
+    if (value.kind == StoredValue::Kind::Text && field.DataType() == FieldType::FixedText)
+        while (!value.text.isEmpty() && value.text.back() == ' ') value.text.chop(1);
     return value;
 }
 

@@ -10,28 +10,12 @@
 #include <optional>
 
 #include "SParams.h"
+#include "StoredValue.h"
 
 namespace kit {
 
 class SClientDataSet;
 class KeyIndex;
-
-// A value as the rows hold it, for reading many of them without a QVariant or a QString each: a
-// text's UTF-8 (fixed text without its padding), a number, or a date-time's wall clock
-// (WallClock). Other: read it as a QVariant (the record being edited, a blob).
-struct StoredValue {
-    enum class Kind : quint8 { Null, Integer, Real, Text, WallClock, Other };
-    Kind kind = Kind::Null;
-    qint64 integer = 0;  // Integer; WallClock: its milliseconds
-    double real = 0;
-    QByteArrayView text;
-
-    static StoredValue of(Kind kind) {
-        StoredValue value;
-        value.kind = kind;
-        return value;
-    }
-};
 
 // One column of a client dataset (or a calculated display field). The value lives in the
 // dataset's active record; the field holds the metadata and runs the assignment rules.
